@@ -1,0 +1,237 @@
+// The engine's built-in components.
+//
+// Sections: Shape · Text · Picture · Button · InputField · VerticalLayout ·
+// GridLayout · ScreenScaler · Collider · TriggerArea · SoundPlayer
+//
+// Drawing order is sibling order; a node draws its Shape, then its Picture,
+// then its Text, then its children.
+#pragma once
+
+#include "engine/Node.h"
+#include "engine/Services.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+void touch_scene();   // something visible changed: the next frame is drawn
+
+// A call bound with a design: an operation of a controller on a node, with
+// an optional fixed argument. Copied with templates, unlike code callbacks.
+struct BoundCall {
+    NodeRef target;
+    std::string controller;   // controller type name on the target node
+    std::string op;
+    // Fixed argument: none, a node, a text, a number or a flag. With none, an
+    // event's own value (an input field's text) is passed where the op takes one.
+    enum class Kind { None, Node, Text, Number, Flag } kind { Kind::None };
+    NodeRef node_arg;
+    std::string text_arg;
+    double number_arg { 0 };
+    bool flag_arg { false };
+};
+
+// A list of bound calls plus code callbacks.
+template<class... Args>
+struct Event {
+    std::vector<BoundCall> bound;
+    std::vector<std::function<void(Args...)>> listeners;
+    void add(std::function<void(Args...)> f) { listeners.push_back(std::move(f)); }
+    void clear_listeners() { listeners.clear(); }
+    void remap(const NodeMap& m)
+    {
+        for (auto& b : bound) {
+            b.target.remap(m);
+            b.node_arg.remap(m);
+        }
+    }
+};
+// Invokes the bound calls (through the controller registry) and the callbacks.
+void fire(const Event<>& e);
+void fire(const Event<std::string>& e, const std::string& value);
+
+// ---------------------------------------------------------------- Shape
+class Shape : public ComponentOf<Shape> {
+public:
+    std::string_view type_name() const override { return "Shape"; }
+    Color fill { 255, 255, 255, 255 };
+    float radius { 0 };          // corner radius in design units
+    bool circle { false };
+    Color outline { 0, 0, 0, 0 };
+    float outline_width { 0 };
+    bool raycast { true };       // blocks and receives pointer input
+    void set_fill(Color c) { fill = c; touch_scene(); }
+};
+
+// ---------------------------------------------------------------- Text
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+class Text : public ComponentOf<Text> {
+public:
+    std::string_view type_name() const override { return "Text"; }
+    const std::string& text() const { return m_text; }
+    void set_text(std::string t) { m_text = std::move(t); touch_scene(); }
+    float font_size { 28 };      // design units
+    bool bold { false };
+    Color color { 30, 30, 30, 255 };
+    HAlign halign { HAlign::Center };
+    VAlign valign { VAlign::Middle };
+    bool wrap { true };
+    bool raycast { false };
+
+private:
+    std::string m_text;
+};
+
+// ---------------------------------------------------------------- Picture
+class Picture : public ComponentOf<Picture> {
+public:
+    std::string_view type_name() const override { return "Picture"; }
+    std::shared_ptr<Image> image;     // none: a plain coloured rectangle
+    std::string asset;                // design-given picture file under assets/
+    Color color { 255, 255, 255, 255 };
+    float fill_amount() const { return m_fill; }
+    void set_fill_amount(float f);    // kept within 0..1; fills from the left
+    bool preserve_aspect { false };
+    bool raycast { true };
+    void set_image(std::shared_ptr<Image> img) { image = std::move(img); touch_scene(); }
+    void set_color(Color c) { color = c; touch_scene(); }
+    // Sets the node's size to the picture's own pixel size.
+    void set_native_size();
+
+private:
+    float m_fill { 1 };
+};
+
+// ---------------------------------------------------------------- Button
+class Button : public ComponentOf<Button> {
+public:
+    std::string_view type_name() const override { return "Button"; }
+    bool interactable() const { return m_interactable; }
+    void set_interactable(bool i) { m_interactable = i; touch_scene(); }
+    Event<> on_click;
+    // Tints of the node's Shape or Picture by state; alpha 0 = keep the design colour.
+    Color pressed_tint { 0, 0, 0, 40 };
+    Color disabled_tint { 255, 255, 255, 120 };
+    bool pressed { false };
+    void click();   // what a finished tap does, when interactable
+    void remap(const NodeMap& m) override { on_click.remap(m); }
+
+private:
+    bool m_interactable { true };
+};
+
+// ---------------------------------------------------------------- InputField
+class InputField : public ComponentOf<InputField> {
+public:
+    std::string_view type_name() const override { return "InputField"; }
+    const std::string& text() const { return m_text; }
+    // Sets the text and fires on_value_changed (as typing would).
+    void set_text(std::string t);
+    // Sets the text without firing anything.
+    void set_text_silently(std::string t) { m_text = std::move(t); touch_scene(); }
+    bool password { false };
+    std::string placeholder;
+    float font_size { 28 };
+    Color color { 30, 30, 30, 255 };
+    Color placeholder_color { 150, 150, 150, 255 };
+    HAlign halign { HAlign::Left };
+    int character_limit { 0 };   // 0 = none
+    bool interactable() const { return m_interactable; }
+    void set_interactable(bool i) { m_interactable = i; if (!i) m_focused = false; touch_scene(); }
+    bool focused() const { return m_focused; }
+    void focus();
+    void blur();
+    Event<std::string> on_value_changed;
+    Event<std::string> on_end_edit;
+    // Keyboard input while focused.
+    void insert_text(const std::string& utf8);
+    void backspace();
+    void submit();
+    void remap(const NodeMap& m) override
+    {
+        on_value_changed.remap(m);
+        on_end_edit.remap(m);
+    }
+    static InputField* focused_field();
+
+private:
+    std::string m_text;
+    bool m_interactable { true };
+    bool m_focused { false };
+};
+
+// ---------------------------------------------------------------- layouts
+struct Insets {
+    float left { 0 }, right { 0 }, top { 0 }, bottom { 0 };
+};
+
+enum class ChildAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+// Stacks the shown children top to bottom. Switched off (set_enabled(false)),
+// the children keep the places it gave them.
+class VerticalLayout : public ComponentOf<VerticalLayout> {
+public:
+    std::string_view type_name() const override { return "VerticalLayout"; }
+    float spacing { 0 };
+    Insets padding;
+    ChildAlign align { ChildAlign::UpperCenter };
+    bool control_width { true };    // children take the inner width
+    bool control_height { false };  // children share the inner height
+};
+
+// Places the shown children in cells, row by row, `columns` per row
+// (0: as many as fit).
+class GridLayout : public ComponentOf<GridLayout> {
+public:
+    std::string_view type_name() const override { return "GridLayout"; }
+    Vec2 cell_size { 100, 100 };
+    Vec2 spacing {};
+    Insets padding;
+    int columns { 0 };
+    ChildAlign align { ChildAlign::UpperLeft };
+};
+
+// ---------------------------------------------------------------- ScreenScaler
+// On the root of a screen or overlay: fits the design's reference resolution
+// into the window, matching width (0) or height (1) or in between.
+class ScreenScaler : public ComponentOf<ScreenScaler> {
+public:
+    std::string_view type_name() const override { return "ScreenScaler"; }
+    Vec2 reference { 720, 1280 };
+    float match { 0 };
+    int sort_order { 0 };   // overlays with a higher order draw above and take input first
+};
+
+// ---------------------------------------------------------------- physics
+// The node's rect is a collider: trigger areas it leaves tell the node's components.
+class Collider : public ComponentOf<Collider> {
+public:
+    std::string_view type_name() const override { return "Collider"; }
+};
+
+class TriggerArea : public ComponentOf<TriggerArea> {
+public:
+    std::string_view type_name() const override { return "TriggerArea"; }
+};
+
+// ---------------------------------------------------------------- SoundPlayer
+class SoundPlayer : public ComponentOf<SoundPlayer> {
+public:
+    std::string_view type_name() const override { return "SoundPlayer"; }
+    std::shared_ptr<AudioClip> clip;
+    std::string asset;   // design-given sound file under assets/
+    void play();
+    void stop();
+    bool playing() const;
+    void on_destroy() override { stop(); }
+
+private:
+    Audio::Voice m_voice { 0 };
+};
+
+} // namespace engine

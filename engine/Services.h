@@ -1,0 +1,172 @@
+// Platform services, one small interface each; main picks the backends.
+//
+// Sections: Http · Prefs · Image/Images · AudioClip/Audio · Device · Log ·
+// Random · Camera/QrDecoder · Services
+#pragma once
+
+#include "engine/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// ---------------------------------------------------------------- Http
+struct HttpReply {
+    bool network_error { false };   // no HTTP answer at all (refused, offline, TLS, time-out)
+    long status { 0 };              // HTTP status when there was an answer
+    std::string body;
+    std::string error;              // readable reason when network_error
+    bool ok() const { return !network_error && status >= 200 && status < 300; }
+};
+
+class Http {
+public:
+    using RequestId = uint64_t;
+    using Done = std::function<void(HttpReply)>;
+    virtual ~Http() = default;
+    // Starts a GET. `done` runs on the main thread, inside poll(), unless the
+    // request was cancelled first.
+    virtual RequestId get(const std::string& url, Done done) = 0;
+    virtual void cancel(RequestId) = 0;
+    // Hands finished replies to their callbacks. Called once per frame.
+    virtual void poll() = 0;
+    // Blocks up to `seconds` until a reply is ready to be polled (headless runs
+    // keep the virtual clock from running ahead of the network).
+    virtual void wait(double seconds) = 0;
+    virtual size_t pending() const = 0;
+    // Offline: every request fails at network level.
+    virtual void set_offline(bool) = 0;
+    virtual bool offline() const = 0;
+};
+
+// ---------------------------------------------------------------- Prefs
+class Prefs {
+public:
+    virtual ~Prefs() = default;
+    virtual std::optional<std::string> get(const std::string& key) const = 0;
+    virtual void set(const std::string& key, std::string value) = 0;
+    virtual void remove(const std::string& key) = 0;
+    // One durable commit of everything set since the last flush.
+    virtual bool flush() = 0;
+};
+
+// ---------------------------------------------------------------- Images
+// A decoded picture: RGBA pixels, row after row. The renderer keeps its own
+// texture for it in `backend`.
+struct Image {
+    int width { 0 };
+    int height { 0 };
+    std::vector<uint8_t> rgba;
+    std::shared_ptr<void> backend;
+};
+
+class Images {
+public:
+    virtual ~Images() = default;
+    // PNG or JPEG bytes; none when the bytes are not a picture.
+    virtual std::shared_ptr<Image> decode(std::string_view bytes) = 0;
+};
+
+// ---------------------------------------------------------------- Audio
+struct AudioClip {
+    double length { 0 };   // seconds
+    std::string name;
+    std::shared_ptr<void> backend;
+};
+
+class Audio {
+public:
+    using Voice = uint64_t;
+    virtual ~Audio() = default;
+    // MPEG audio bytes; none when the bytes are not audio.
+    virtual std::shared_ptr<AudioClip> decode(std::string_view bytes) = 0;
+    // Plays the clip once; a voice id to stop or query it.
+    virtual Voice play(const std::shared_ptr<AudioClip>&) = 0;
+    virtual void stop(Voice) = 0;
+    virtual bool playing(Voice) const = 0;
+};
+
+// ---------------------------------------------------------------- Device
+enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual void vibrate() = 0;
+    virtual void open_url(const std::string& url) = 0;
+    virtual bool has_camera_permission() const = 0;
+    virtual void request_camera_permission() = 0;
+    virtual Vec2 screen_size() const = 0;   // pixels
+    virtual float screen_dpi() const = 0;
+    virtual Orientation orientation() const = 0;
+    virtual std::string local_time_hms() const = 0;   // "HH:mm:ss"
+};
+
+// ---------------------------------------------------------------- Log
+class Log {
+public:
+    virtual ~Log() = default;
+    virtual void write(const std::string& line) = 0;
+    virtual const std::vector<std::string>& lines() const = 0;
+};
+
+// ---------------------------------------------------------------- Random
+class Random {
+public:
+    virtual ~Random() = default;
+    // A whole number from [low, high); low when the range is empty.
+    virtual int range(int low, int high) = 0;
+};
+
+// ---------------------------------------------------------------- Camera
+struct Frame {
+    int width { 0 };
+    int height { 0 };
+    std::vector<uint8_t> gray;   // one byte per pixel
+    uint64_t serial { 0 };       // grows with every new frame
+};
+
+class Camera {
+public:
+    virtual ~Camera() = default;
+    virtual bool start() = 0;
+    virtual void stop() = 0;
+    virtual bool running() const = 0;
+    // The newest frame, if any arrived since start.
+    virtual std::optional<Frame> latest() = 0;
+    // Scripted runs and tests: the camera now shows this picture.
+    virtual void show_file(const std::string& path) = 0;
+};
+
+struct QrResult {
+    std::string format;   // "QR_CODE"
+    std::string text;
+};
+
+class QrDecoder {
+public:
+    virtual ~QrDecoder() = default;
+    // Decodes QR codes only; none when the frame holds no readable code.
+    virtual std::optional<QrResult> decode(const Frame&) = 0;
+};
+
+// ---------------------------------------------------------------- Services
+struct Services {
+    Http* http { nullptr };
+    Prefs* prefs { nullptr };
+    Images* images { nullptr };
+    Audio* audio { nullptr };
+    Device* device { nullptr };
+    Log* log { nullptr };
+    Random* random { nullptr };
+    Camera* camera { nullptr };
+    QrDecoder* qr { nullptr };
+};
+
+} // namespace engine

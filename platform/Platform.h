@@ -1,0 +1,48 @@
+// Real and headless backends of the engine's services, and the two ways the
+// app runs: in a window, or headless under a script.
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/Services.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct Options {
+    bool headless { false };
+    std::string data_dir;        // folder of the preference store and the debug log file
+    std::string ca_file;         // CA bundle for TLS; empty = the system's
+    int width { 720 };           // window / offscreen size in pixels
+    int height { 1280 };
+};
+
+// Owns every backend; `services()` hands them to the engine.
+class Backends {
+public:
+    explicit Backends(const Options&);
+    ~Backends();
+    engine::Services services();
+    void set_ca_file(const std::string& path);
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> m;
+};
+
+// Individual backends (tests build what they need).
+std::unique_ptr<engine::Http> make_curl_http(const std::string& ca_file);
+std::unique_ptr<engine::Prefs> make_sqlite_prefs(const std::string& db_path);
+std::unique_ptr<engine::Log> make_log(const std::string& file_path, bool echo_stderr);
+std::unique_ptr<engine::Random> make_random();
+std::unique_ptr<engine::Device> make_desktop_device(engine::Log* log);
+std::unique_ptr<engine::Images> make_sdl_images();
+std::unique_ptr<engine::Audio> make_sdl_audio(bool dummy_driver);
+std::unique_ptr<engine::Camera> make_camera();
+std::unique_ptr<engine::QrDecoder> make_zxing_decoder();
+
+// The user's data folder for Aula ($XDG_DATA_HOME/aula or ~/.local/share/aula).
+std::string default_data_dir();
+
+} // namespace platform

@@ -1,0 +1,114 @@
+#pragma once
+// The stand-in school server: the command channel under the production and
+// staging paths, the media folder, the connectivity check and the student
+// portal page, over HTTPS.
+
+#include "school/Catalogo.h"
+#include "school/Estado.h"
+#include "school/Falhas.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class SSLServer;
+struct Request;
+struct Response;
+}
+
+namespace aula::school {
+
+struct ConfigServidor {
+    std::filesystem::path conteudo;       // DIR with books/*.json and users.json
+    std::filesystem::path midia;          // one folder per book name
+    std::filesystem::path certificado;
+    std::filesystem::path chave;
+    std::filesystem::path estado;         // SQLite file; empty keeps it in memory
+    std::filesystem::path logRequisicoes; // one JSON line per request; empty: none
+    std::filesystem::path falhas;         // fault rules; empty: none
+    std::string host { "127.0.0.1" };
+    int porta { 8443 };                   // 0 picks a free port
+    int threads { 64 };                   // each kept-alive connection holds one
+    std::chrono::seconds validadeUnidade { 600 }; // lifetime of a unit login code
+    // How a delay rule waits; tests replace it so that nothing sleeps.
+    std::function<void(std::chrono::milliseconds)> dormir;
+};
+
+class Servidor {
+public:
+    explicit Servidor(ConfigServidor config);
+    ~Servidor();
+
+    // Loads everything and binds the port; false and `erro` when anything
+    // is broken (nothing is served then).
+    bool iniciar(std::string& erro);
+    int porta() const { return m_porta; }
+    // Serves until parar(); call after iniciar().
+    void executar();
+    void parar();
+
+    Estado& estado() { return m_estado; }
+    const Catalogo& catalogo() const { return m_catalogo; }
+    std::vector<std::string> avisos() const;
+
+private:
+    void atender(const httplib::Request& req, httplib::Response& res);
+    int comando(const httplib::Request& req, const std::string& nome, httplib::Response& res);
+    int midia(const std::string& relativo, httplib::Response& res);
+    void registrar(const httplib::Request& req, const std::string& comando, int status);
+
+    std::string login_mobile(const httplib::Request& req);
+    std::string login_unidade(const httplib::Request& req);
+    std::string login(const httplib::Request& req);
+    std::string envia_email(const httplib::Request& req);
+    std::string pega_dados_qr(const httplib::Request& req);
+    std::string pega_atvs_livro(const httplib::Request& req);
+    std::string adm_pega_livros();
+    std::string registra_atv_qr(const httplib::Request& req);
+    std::string trabalho_aluno(const httplib::Request& req);
+    std::string pega_registros(const httplib::Request& req);
+
+    const Usuario* autenticar(const httplib::Request& req);
+
+    struct CodigoUnidade {
+        std::string idUsuario;
+        std::string idUnidade;
+        std::chrono::steady_clock::time_point validade;
+    };
+
+    ConfigServidor m_config;
+    Catalogo m_catalogo;
+    Estado m_estado;
+    Falhas m_falhas;
+    std::unique_ptr<httplib::SSLServer> m_http;
+    std::filesystem::path m_raizMidia;
+    int m_porta { 0 };
+
+    std::mutex m_mutexLog;
+    std::ofstream m_log;
+
+    std::mutex m_mutexUnidades;
+    std::map<std::string, CodigoUnidade> m_codigosUnidade;
+};
+
+// The page that carries a payload in its label, as the app's framing cuts it.
+std::string pagina_payload(const std::string& payload);
+
+// True when the caption `lesson` of a code selects records of lesson number
+// `numero` in the app (the book id decides the family).
+bool legenda_seleciona(const std::string& idLivro, const std::string& lesson, const std::string& numero);
+
+// Warnings about a book that loads but would play oddly in the app.
+std::vector<std::string> avisos_livro(const Livro& livro);
+
+// `--check FILE`: prints what the server would serve from one content file;
+// returns the exit status.
+int checar_arquivo(const std::filesystem::path& arquivo, std::ostream& out, std::ostream& err);
+
+} // namespace aula::school
