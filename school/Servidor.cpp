@@ -206,13 +206,21 @@ bool Servidor::iniciar(std::string& erro)
 
 void Servidor::executar()
 {
-    m_http->listen_after_bind();
+    m_executando = true;
+    if (!m_parado)
+        m_http->listen_after_bind();
+    m_executando = false;
 }
 
 void Servidor::parar()
 {
-    if (m_http)
-        m_http->stop();
+    m_parado = true;
+    if (!m_http)
+        return;
+    // The server's stop() does nothing until its accept loop runs.
+    while (m_executando && !m_http->is_running())
+        std::this_thread::yield();
+    m_http->stop();
 }
 
 void Servidor::atender(const httplib::Request& req, httplib::Response& res)

@@ -7,6 +7,7 @@
 #include "school/Estado.h"
 #include "school/Falhas.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,7 @@ public:
     int porta() const { return m_porta; }
     // Serves until parar(); call after iniciar().
     void executar();
+    // Safe from any thread, also before executar() has started serving.
     void parar();
 
     Estado& estado() { return m_estado; }
@@ -89,6 +91,8 @@ private:
     std::unique_ptr<httplib::SSLServer> m_http;
     std::filesystem::path m_raizMidia;
     int m_porta { 0 };
+    std::atomic<bool> m_executando { false };
+    std::atomic<bool> m_parado { false };
 
     std::mutex m_mutexLog;
     std::ofstream m_log;
