@@ -43,6 +43,8 @@ struct ControllerInfo {
         std::function<void(Component&, const Arg&)> call;
     };
     std::map<std::string, Op> ops;
+    // What each bound node field or list holds now (scripted runs reach nodes by field).
+    std::map<std::string, std::function<std::vector<Node*>(const Component&)>> getters;
 };
 
 template<class T>
@@ -53,6 +55,7 @@ public:
     ControllerBuilder& field(const std::string& name, NodeRef T::*m)
     {
         m_info.node_fields[name] = [m](Component& c, Node* n) { static_cast<T&>(c).*m = NodeRef(n); };
+        m_info.getters[name] = [m](const Component& c) { return std::vector<Node*> { (static_cast<const T&>(c).*m).get() }; };
         return *this;
     }
     ControllerBuilder& list(const std::string& name, std::vector<NodeRef> T::*m)
@@ -62,6 +65,12 @@ public:
             v.clear();
             for (Node* n : ns)
                 v.emplace_back(n);
+        };
+        m_info.getters[name] = [m](const Component& c) {
+            std::vector<Node*> out;
+            for (auto& r : static_cast<const T&>(c).*m)
+                out.push_back(r.get());
+            return out;
         };
         return *this;
     }
