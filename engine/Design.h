@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,6 +46,8 @@ struct ControllerInfo {
     std::map<std::string, Op> ops;
     // What each bound node field or list holds now (scripted runs reach nodes by field).
     std::map<std::string, std::function<std::vector<Node*>(const Component&)>> getters;
+    // Points bound node fields into a copied subtree (see Component::remap).
+    std::vector<std::function<void(Component&, const NodeMap&)>> remaps;
 };
 
 template<class T>
@@ -56,6 +59,7 @@ public:
     {
         m_info.node_fields[name] = [m](Component& c, Node* n) { static_cast<T&>(c).*m = NodeRef(n); };
         m_info.getters[name] = [m](const Component& c) { return std::vector<Node*> { (static_cast<const T&>(c).*m).get() }; };
+        m_info.remaps.push_back([m](Component& c, const NodeMap& map) { (static_cast<T&>(c).*m).remap(map); });
         return *this;
     }
     ControllerBuilder& list(const std::string& name, std::vector<NodeRef> T::*m)
@@ -72,6 +76,10 @@ public:
                 out.push_back(r.get());
             return out;
         };
+        m_info.remaps.push_back([m](Component& c, const NodeMap& map) {
+            for (auto& r : static_cast<T&>(c).*m)
+                r.remap(map);
+        });
         return *this;
     }
     // int, float, double, bool, std::string, or anything nlohmann can read.
@@ -164,10 +172,18 @@ bool register_controller(const std::string& name)
     [[maybe_unused]] static const bool aula_registered_##T = ::engine::register_controller<T>(#T)
 
 // Controllers are components whose type name is their registered name.
+// Their bound node fields follow a template copy; a controller that keeps
+// other node handles overrides remap and calls this one too.
 template<class T>
 class Controller : public ComponentOf<T> {
 public:
     std::string_view type_name() const override { return s_type_name; }
+    void remap(const NodeMap& map) override
+    {
+        if (const ControllerInfo* info = ControllerRegistry::instance().find(s_type_name))
+            for (auto& r : info->remaps)
+                r(*this, map);
+    }
     static inline std::string s_type_name;
 };
 
@@ -178,6 +194,7 @@ struct LoadError {
     std::string reason;
     std::string message() const { return file + ": " + item + ": " + reason; }
 };
+class DesignReader;
 
 class DesignLoader {
 public:
@@ -191,6 +208,10 @@ public:
     std::string path_of(const std::string& name) const;
 
 private:
+    friend class DesignReader;
+    std::unique_ptr<Node> load_nested(const std::string& name, LoadError* error, std::set<std::string>& loading) const;
+    std::unique_ptr<Node> parse(const std::string& text, const std::string& file, const std::string& default_name,
+        LoadError* error, std::set<std::string>& loading) const;
     std::string m_dir;
 };
 

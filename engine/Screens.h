@@ -61,6 +61,7 @@ private:
     std::vector<std::unique_ptr<Node>> m_open;   // each root is named after its screen
     std::string m_active;
     std::string m_pending_open;
+    std::unique_ptr<Node> m_pending_root;   // loaded by open(), shown at the end of the frame
     std::vector<std::string> m_pending_unload;
 };
 
