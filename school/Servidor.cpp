@@ -149,6 +149,9 @@ Servidor::~Servidor() = default;
 std::vector<std::string> Servidor::avisos() const
 {
     std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::is_directory(m_raizMidia, ec))
+        out.push_back(m_config.midia.string() + ": the media folder does not exist; every media request answers 404");
     for (const auto& l : m_catalogo.livros()) {
         auto a = avisos_livro(l);
         out.insert(out.end(), a.begin(), a.end());
@@ -163,12 +166,10 @@ bool Servidor::iniciar(std::string& erro)
 
     if (!m_catalogo.carregar(m_config.conteudo, erro))
         return false;
+    // A missing media folder only makes every media request a 404; the
+    // media may be rendered after the server is up.
     std::error_code ec;
-    m_raizMidia = fs::weakly_canonical(m_config.midia, ec);
-    if (ec || !fs::is_directory(m_raizMidia)) {
-        erro = m_config.midia.string() + ": the media folder does not exist";
-        return false;
-    }
+    m_raizMidia = fs::weakly_canonical(fs::absolute(m_config.midia, ec), ec);
     if (!m_estado.abrir(m_config.estado, erro))
         return false;
     if (!m_config.falhas.empty() && !m_falhas.abrir(m_config.falhas, erro))

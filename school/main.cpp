@@ -25,13 +25,15 @@ over HTTPS.
   --content DIR        books are DIR/books/*.json (one content file per book),
                        users are DIR/users.json
   --media DIR          media folder: one folder per book name holding
-                       "Audios/" and "Imagens/" (default: demo/media next to
-                       the folder of this program)
+                       "Audios/" and "Imagens/" (default: demo/media in the
+                       folder of this program); a missing folder is a
+                       warning, and every media request then answers 404
   --listen HOST:PORT   address to listen on (default 127.0.0.1:8443); port 0
                        picks a free port. Once ready the server prints
                        "listening on HOST:PORT" on stdout.
   --cert FILE          server certificate, PEM (default: demo/certs/server.crt
-                       next to the folder of this program)
+                       in the folder of this program; scripts/make-certs
+                       makes one)
   --key FILE           its private key, PEM (default: demo/certs/server.key)
   --state FILE         SQLite file for uploads and the e-mail outbox (default:
                        kept in memory, lost at exit)

@@ -76,6 +76,16 @@ TEST(Media, ServesFilesByteIdenticalAndRefusesEverythingElse)
     }
 }
 
+TEST(Media, MissingFolderStartsWithAWarningAndAnswers404)
+{
+    aula::school::ConfigServidor c;
+    c.midia = pasta_temporaria("") / "no-such-media";
+    ServidorDeTeste srv(c);
+    EXPECT_THAT(srv.servidor().avisos(), ::testing::Contains(HasSubstr("no-such-media")));
+    EXPECT_EQ(srv.get("/nimbozerkonew/NimboQR/NovoQR/Book%20Twelve/Audios/x.mp3").status, 404);
+    EXPECT_EQ(srv.payload_de("adm_pega_livros"), "12|Book Twelve*68|Libro Sesenta");
+}
+
 TEST(Faults, EachRuleChangesTheReplyAsWritten)
 {
     auto dir = pasta_temporaria("faults");
