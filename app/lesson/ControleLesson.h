@@ -1,0 +1,83 @@
+// The running lesson's process-wide state and the per-book score store.
+//
+// Sections: score records · lesson state · score store
+//
+// Book code verification fills the lesson state just before the lesson
+// screen opens; the lesson controller and the activity types read it. The
+// score store of the book IdLivro lives in StrSaveScore and under the
+// preference key "SaveScore_" + IdLivro; every change is written at once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+// ---------------------------------------------------------------- score records
+struct InfoQuestionScoreRodada {
+    std::string StrRodada;
+    int32_t StatusRodada { 0 };   // 0 not answered, 1 wrong, 2 right
+    int32_t IdRodada { 0 };       // field 9 of the question's record
+    friend bool operator==(const InfoQuestionScoreRodada&, const InfoQuestionScoreRodada&) = default;
+};
+
+struct InfoLessonScoreRodada {
+    std::string StrLesson;
+    std::vector<InfoQuestionScoreRodada> ListaQuestion;
+    friend bool operator==(const InfoLessonScoreRodada&, const InfoLessonScoreRodada&) = default;
+};
+
+struct InfoLessonScore {
+    std::string Livro;
+    std::vector<InfoLessonScoreRodada> ListaRodada;
+    friend bool operator==(const InfoLessonScore&, const InfoLessonScore&) = default;
+};
+
+// The stored root (ControleLesson::Save).
+struct SaveScore {
+    std::vector<InfoLessonScore> ListaLivros;
+    friend bool operator==(const SaveScore&, const SaveScore&) = default;
+};
+
+class ControleLesson {
+public:
+    using Save = SaveScore;
+
+    // ------------------------------------------------------------ lesson state
+    static inline bool PodeClicar { false };            // the input gate
+    static inline std::string NomeJogo;                  // "TipoJogo_" + type
+    static inline std::vector<std::string> ListaConteudoAtividade;   // the lesson's records
+    static inline std::string TituloAtividade;
+    static inline std::string StrLivro;
+    static inline std::string IdLivro;
+    static inline std::string StrLesson;
+    static inline bool Espanhol { false };
+    // The question recorded last (empty until one is): its server id and "S" or "N".
+    static inline std::string IDRodada;
+    static inline std::string StatusRodada;
+    static inline Save StrSaveScore;
+
+    // The start-up values (a new run, or a test).
+    static void ValoresIniciais();
+
+    // ------------------------------------------------------------ score store
+    static std::string ChaveSave();   // "SaveScore_" + IdLivro
+    // StrSaveScore becomes the store of IdLivro; a missing or unreadable
+    // value gives an empty store, written at once.
+    static void LoadSave();
+    static void SaveData();
+    // Appends the entry of the book IdLivro holding `lista`, and saves.
+    static void SalvarLista(std::vector<InfoLessonScoreRodada> lista);
+    // Records question `Rodada` (its position in the lesson, counted across
+    // every stored entry of the lesson's name) as `Status` (2 right, 1 wrong),
+    // sets IDRodada and StatusRodada, and saves.
+    static void SalvarStatusQuestao(int32_t Rodada, int32_t Status);
+
+    static std::string SerializaSave(const Save&);
+    static std::optional<Save> LeSave(std::string_view texto);
+};
+
+} // namespace app

@@ -1,0 +1,141 @@
+// The school server channel and the services every screen shares: server
+// addresses, fixed messages, commands and their reply framing, the loading
+// overlay, the error popup, screen loading, the connectivity check, the
+// local user store and the login commands that need no screen.
+//
+// Sections: settings · messages · commands · screens · user store · login
+//
+// Everything is static: the state lives for the whole run, on the main
+// thread. Timed operations are tasks the caller starts on its own node
+// (Engine::start), so a request dies with the screen that sent it.
+#pragma once
+
+#include "engine/Node.h"
+#include "engine/Services.h"
+#include "engine/Task.h"
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+// The user store's records (ControleInfos::InfoLivros, ControleInfos::Save).
+struct InfoLivros {
+    std::string IdLivro;
+    std::string StrLivro;
+    friend bool operator==(const InfoLivros&, const InfoLivros&) = default;
+};
+
+struct SaveUsuario {
+    std::string IDUser;    // "0": nobody logged in
+    bool Aluno { false };  // a student opens only ListaLivros
+    std::vector<InfoLivros> ListaLivros;
+};
+
+class ControleInfos {
+public:
+    // ------------------------------------------------------------ settings
+    // Taken from app::settings() (build-time defaults or the settings file)
+    // at each use, so a settings file read at start-up counts everywhere.
+    static std::string UrlNimbo();
+    static std::string UrlNimboHomolog();
+    static std::string UrlDownloadNimbo();
+    static std::string UrlDownloadNimboHomolog();
+    static bool Homolog();
+    // The command address and media folder of the server in use.
+    static std::string UrlComando();
+    static std::string UrlDownload();
+
+    static inline std::string HorasInicio;
+    static inline std::string HorasFinal;
+    // The loading overlay shown last; empty once it is gone.
+    static inline engine::NodeRef GuardaGO;
+
+    // ------------------------------------------------------------ messages
+    static inline const std::string MsgEmailEnviado = "E-mail enviado com sucesso, por favor verifique sua caixa de e-mails.";
+    static inline const std::string MsgEmailInvalido = "E-mail não cadastrado ou inválido.";
+    static inline const std::string MsgSemNet = "Por favor, verifique sua conexão com a internet.";
+    static inline const std::string MsgUsuarioIncorreto = "Senha ou KDU incorreto.";
+    static inline const std::string MsgErroServidor
+        = "Erro ao conectar com o servidor, por favor, verifique sua internet ou tente mais tarde novamente.";
+    static inline const std::string MsgCampoUsuarioVazio = "Campo KDU vazio, por favor, digite seu KDU.";
+    static inline const std::string MsgCampoSenhaVazio = "Campo senha vazio, por favor, digite sua senha.";
+    static inline const std::string MsgQRCodeInvalido = "QR Code inválido.";
+    static inline const std::string MsgNaoTemLivro = "Acesso não liberado ao QR Code deste livro.";
+
+    // ------------------------------------------------------------ commands
+    using Parametro = std::pair<std::string_view, std::string_view>;
+
+    // A value as a URI query component: UTF-8 bytes, letters, digits and
+    // "-_.~" kept, every other byte as %XX.
+    static std::string CodificaValor(std::string_view valor);
+    // The current command address, the command name and "&key=value" for
+    // each parameter, values encoded, names and keys as written.
+    static std::string MontaComando(std::string_view comando, std::initializer_list<Parametro> parametros = {});
+    // The text after the first "Label1"> marker up to the next '<' (or '^');
+    // none when the page has no marker.
+    static std::optional<std::string> RecortaPayload(std::string_view pagina);
+    // One GET of `url`; the reply as the transport gave it. Destroying the
+    // waiting task withdraws the request.
+    static engine::Task<engine::HttpReply> EnviarComando(std::string url);
+    // What a failed request tells the debug log, with no address in it.
+    static std::string TextoErro(const engine::HttpReply& r, const std::string& url);
+
+    // ------------------------------------------------------------ screens
+    // A new "Prefabs/CanvasLoading" on top of the active screen, kept in GuardaGO.
+    static engine::Node* InstanciaLoading();
+    // Removes GuardaGO and shows "Prefabs/CanvasMsgErro" with `msg`; its
+    // "BtnOk" reopens the active screen.
+    static engine::Node* InstanciaMsgErro(const std::string& msg);
+    // Loading overlay, 1 second, then the screen `Cena` in place of this one.
+    static engine::Task<> CarregaCena(std::string Cena);
+    // GET of the connectivity address: false only for a network-level failure.
+    static engine::Task<bool> VerificaInternet();
+    static engine::Task<> VerificaInternet(std::function<void(bool)> res);
+    // A label for the screen's proportions ("19.5:9" ... "4:3").
+    static std::string RetornaRatioScreen();
+    static std::string RatioLabel(double altura_por_largura);
+
+    // ------------------------------------------------------------ user store
+    using InfoLivros = app::InfoLivros;
+    using Save = SaveUsuario;
+    static inline Save StrSave;
+    static inline const std::string k_chaveSave = "Save";
+
+    static void LoadSave();
+    static void SaveData();
+    static void NewIDUser(const std::string& strId, bool aluno);
+    static void AddLivroUser(const std::string& strId, const std::string& strLivro);
+    static bool VerificaLivroUsuario(const std::string& idLivro);
+    static bool VerificaLivroExistente(const std::string& idLivro);
+    // The stored form: compact JSON, members in field order.
+    static std::string SerializaSave(const Save&);
+    // None when the text is not a record of that form.
+    static std::optional<Save> LeSave(std::string_view texto);
+
+    // ------------------------------------------------------------ login
+    // Stores a login reply read as a user record: id '*' kind '*' '*' '*'
+    // books. With `carregaSave` the store is reloaded between the user and
+    // the books. False, with nothing stored, when the record is too short
+    // (fewer than two fields, or fewer than five for a student).
+    static bool GuardaRegistroUsuario(const std::string& payload, bool carregaSave);
+    // "envia_email": resp gets MsgEmailEnviado, MsgEmailInvalido, MsgSemNet
+    // (network failure) or MsgErroServidor (a reply without payload).
+    static engine::Task<> EnviarEmailRecuperacao(std::string email, std::function<void(const std::string&)> resp);
+    // The older "login" command: result gets "SUCESSO", MsgUsuarioIncorreto
+    // or MsgErroServidor.
+    static engine::Task<> VerificaLogin(std::string strUsuario, std::string strSenha,
+        std::function<void(const std::string&)> result);
+
+    // ------------------------------------------------------------ misc
+    static void Debug(const std::string& linha);
+    // The start-up values of the process-wide state (a new run, or a test).
+    static void ValoresIniciais();
+};
+
+} // namespace app

@@ -1,0 +1,121 @@
+#include "app/server/LoginServidor.h"
+
+#include "app/server/ControleInfos.h"
+#include "app/server/RegistroAtividade.h"
+
+namespace app {
+
+namespace {
+RespostaLogin falha(const std::string& msg)
+{
+    RespostaLogin r;
+    r.tipo = RespostaLogin::Tipo::Falhou;
+    r.msg = msg;
+    return r;
+}
+}
+
+void LoginServidor::Reseta()
+{
+    MaisdeUmaUnidade = false;
+    JaescolheuUnidade = false;
+    id_unidade.clear();
+    cod_plx.clear();
+    templogin.clear();
+    tempsenha.clear();
+}
+
+void LoginServidor::SelecionaUnidade(const std::string& id, const std::string& codigo)
+{
+    id_unidade = id;
+    cod_plx = codigo;
+    JaescolheuUnidade = true;
+}
+
+std::optional<std::vector<Unidade>> LoginServidor::LeUnidades(std::string_view lista)
+{
+    std::vector<Unidade> unidades;
+    for (const auto& peca : Separa(lista, '*')) {
+        auto partes = Separa(peca, '|');
+        if (partes.size() < 3)
+            return std::nullopt;
+        unidades.push_back({ partes[0], partes[1], partes[2] });
+    }
+    return unidades;
+}
+
+engine::Task<RespostaLogin> LoginServidor::FazLoginNoServidor(std::string login, std::string password)
+{
+    if (login.find(' ') != std::string::npos)
+        ControleInfos::Debug("USUÁRIO TEM ESPAÇO===============");
+    templogin = std::move(login);
+    tempsenha = std::move(password);
+    // A unit choice belongs to the unit login that follows it; a fresh
+    // login must not read a new unit list as a user record.
+    if (!MaisdeUmaUnidade)
+        JaescolheuUnidade = false;
+
+    // The address carries the password: it is never logged.
+    std::string url = MaisdeUmaUnidade
+        ? ControleInfos::MontaComando("login_unidade", { { "idUnidade", id_unidade }, { "codigo", cod_plx } })
+        : ControleInfos::MontaComando("login_mobile", { { "usuario", templogin }, { "senha", tempsenha } });
+    auto pedido = ControleInfos::EnviarComando(url);
+    engine::HttpReply r = co_await pedido;
+
+    if (!r.ok()) {
+        ControleInfos::Debug(ControleInfos::TextoErro(r, url));
+        co_return falha(ControleInfos::MsgErroServidor);
+    }
+    auto payload = ControleInfos::RecortaPayload(r.body);
+    if (!payload) {
+        ControleInfos::Debug("ERROR RETORNO login");
+        co_return falha(ControleInfos::MsgErroServidor);
+    }
+    ControleInfos::Debug(*payload);
+
+    if (payload->find("Unidades") != std::string::npos && !JaescolheuUnidade) {
+        ControleInfos::Debug("USUÁRIO COM MAIS DE UMA UNIDADE==========>>>");
+        std::string lista = *payload;
+        static const std::string prefixo = "Unidades*";
+        for (size_t p; (p = lista.find(prefixo)) != std::string::npos;)
+            lista.erase(p, prefixo.size());
+        ControleInfos::Debug(lista);
+        auto unidades = LeUnidades(lista);
+        if (!unidades) {
+            ControleInfos::Debug("Lista de unidades incompleta");
+            co_return falha(ControleInfos::MsgErroServidor);
+        }
+        MaisdeUmaUnidade = true;
+        RespostaLogin resposta;
+        resposta.tipo = RespostaLogin::Tipo::Unidades;
+        resposta.unidades = std::move(*unidades);
+        co_return resposta;
+    }
+
+    ControleInfos::Debug("USUÁRIO COM  UMA UNIDADE==========>>>");
+    MaisdeUmaUnidade = false;
+    if (*payload == "0") {
+        RespostaLogin resposta;
+        resposta.tipo = RespostaLogin::Tipo::Incorreto;
+        resposta.msg = ControleInfos::MsgUsuarioIncorreto;
+        co_return resposta;
+    }
+    if (!ControleInfos::GuardaRegistroUsuario(*payload, true)) {
+        ControleInfos::Debug("Registro de usuario incompleto");
+        co_return falha(ControleInfos::MsgErroServidor);
+    }
+    RespostaLogin resposta;
+    resposta.tipo = RespostaLogin::Tipo::Logado;
+    co_return resposta;
+}
+
+engine::Task<> LoginServidor::FazLoginNoServidor(std::string login, std::string password,
+    std::function<void(RespostaLogin)> resposta)
+{
+    auto tarefa = FazLoginNoServidor(std::move(login), std::move(password));
+    RespostaLogin r = co_await tarefa;
+    if (resposta)
+        resposta(std::move(r));
+}
+
+} // namespace app
