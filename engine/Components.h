@@ -39,6 +39,17 @@ template<class... Args>
 struct Event {
     std::vector<BoundCall> bound;
     std::vector<std::function<void(Args...)>> listeners;
+    Event() = default;
+    // A copy (a template copy of the component) takes the design's calls
+    // only: code callbacks belong to the object that added them.
+    Event(const Event& o) : bound(o.bound) { }
+    Event& operator=(const Event& o)
+    {
+        bound = o.bound;
+        return *this;
+    }
+    Event(Event&&) = default;
+    Event& operator=(Event&&) = default;
     void add(std::function<void(Args...)> f) { listeners.push_back(std::move(f)); }
     void clear_listeners() { listeners.clear(); }
     void remap(const NodeMap& m)

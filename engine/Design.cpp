@@ -266,7 +266,7 @@ void read_keys(const Where& w, const json& obj, const std::string& what, const K
             continue;
         auto it = handlers.find(key);
         if (it == handlers.end())
-            w.fail(what + ": unknown setting \"" + key + "\"");
+            w.fail((what.empty() ? "" : what + ": ") + "unknown setting \"" + key + "\"");
         it->second(value);
     }
 }

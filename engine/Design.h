@@ -159,7 +159,7 @@ template<class T> class Controller;
 template<class T>
 bool register_controller(const std::string& name)
 {
-    Controller<T>::s_type_name = name;
+    Controller<T>::registered_name() = name;
     ControllerInfo info;
     info.name = name;
     info.make = [] { return std::make_unique<T>(); };
@@ -177,14 +177,20 @@ bool register_controller(const std::string& name)
 template<class T>
 class Controller : public ComponentOf<T> {
 public:
-    std::string_view type_name() const override { return s_type_name; }
+    std::string_view type_name() const override { return registered_name(); }
     void remap(const NodeMap& map) override
     {
-        if (const ControllerInfo* info = ControllerRegistry::instance().find(s_type_name))
+        if (const ControllerInfo* info = ControllerRegistry::instance().find(registered_name()))
             for (auto& r : info->remaps)
                 r(*this, map);
     }
-    static inline std::string s_type_name;
+    // A function-local static: registration runs during static
+    // initialisation, before a static data member would be constructed.
+    static std::string& registered_name()
+    {
+        static std::string name;
+        return name;
+    }
 };
 
 // ---------------------------------------------------------------- DesignLoader
