@@ -37,6 +37,8 @@ public:
     bool drag_node(Node& piece, Node& target, std::string* reason);
 
 private:
+    void cancel_press();   // forgets the press; a drag under way ends where it is
+
     Engine& m_engine;
     NodeRef m_pressed;       // what the press landed on
     NodeRef m_drag_target;   // node whose components receive the drag
