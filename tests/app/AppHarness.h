@@ -1,0 +1,197 @@
+// A headless engine for app tests: a scripted HTTP transport, an in-memory
+// preference store and a debug log that keeps its lines, stepped frame by
+// frame on a virtual clock.
+#pragma once
+
+#include "app/AppConfig.h"
+#include "app/lesson/ControleLesson.h"
+#include "app/server/ControleInfos.h"
+#include "engine/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+// The reply page the school server sends around a payload.
+inline std::string pagina(const std::string& payload)
+{
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>executa</title></head><body>"
+           "<form method=\"post\" action=\"executa.aspx\" id=\"form1\"><span id=\"Label1\">"
+        + payload + "</span></form></body></html>\n";
+}
+
+// Answers each GET by the most recently scripted rule whose pattern occurs
+// in the address; an address no rule matches fails at network level.
+// Replies are handed over in the next poll, as a real transport would.
+class ScriptedHttp : public engine::Http {
+public:
+    void responde(std::string padrao, std::string corpo, long status = 200)
+    {
+        engine::HttpReply r;
+        r.status = status;
+        r.body = std::move(corpo);
+        m_regras.push_back({ std::move(padrao), std::move(r) });
+    }
+    void falha_rede(std::string padrao, std::string erro = "Connection refused")
+    {
+        engine::HttpReply r;
+        r.network_error = true;
+        r.error = std::move(erro);
+        m_regras.push_back({ std::move(padrao), std::move(r) });
+    }
+    // While held, replies wait in the transport (a slow server).
+    bool segura { false };
+
+    std::vector<std::string> urls;   // every address requested, in order
+    size_t canceladas { 0 };
+    size_t pedidos(const std::string& padrao) const
+    {
+        return std::count_if(urls.begin(), urls.end(), [&](const std::string& u) { return u.find(padrao) != std::string::npos; });
+    }
+
+    RequestId get(const std::string& url, Done done) override
+    {
+        urls.push_back(url);
+        engine::HttpReply r;
+        r.network_error = true;
+        r.error = "no route to host";
+        if (m_offline) {
+            r.error = "offline";
+        } else {
+            for (auto it = m_regras.rbegin(); it != m_regras.rend(); ++it)
+                if (url.find(it->padrao) != std::string::npos) {
+                    r = it->resposta;
+                    break;
+                }
+        }
+        RequestId id = m_next++;
+        m_pendentes.push_back({ id, std::move(done), std::move(r) });
+        return id;
+    }
+    void cancel(RequestId id) override
+    {
+        auto n = std::erase_if(m_pendentes, [&](const Pendente& p) { return p.id == id; });
+        canceladas += n;
+    }
+    void poll() override
+    {
+        if (segura)
+            return;
+        auto prontos = std::move(m_pendentes);
+        m_pendentes.clear();
+        for (auto& p : prontos)
+            p.done(std::move(p.resposta));
+    }
+    void wait(double) override { }
+    size_t pending() const override { return m_pendentes.size(); }
+    void set_offline(bool o) override { m_offline = o; }
+    bool offline() const override { return m_offline; }
+
+private:
+    struct Regra {
+        std::string padrao;
+        engine::HttpReply resposta;
+    };
+    struct Pendente {
+        RequestId id;
+        Done done;
+        engine::HttpReply resposta;
+    };
+    std::vector<Regra> m_regras;
+    std::vector<Pendente> m_pendentes;
+    RequestId m_next { 1 };
+    bool m_offline { false };
+};
+
+class MemoryPrefs : public engine::Prefs {
+public:
+    std::map<std::string, std::string> valores;   // as last set
+    std::map<std::string, std::string> gravados;  // as last flushed
+    size_t flushes { 0 };
+    std::optional<std::string> get(const std::string& key) const override
+    {
+        auto it = valores.find(key);
+        if (it == valores.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void set(const std::string& key, std::string value) override { valores[key] = std::move(value); }
+    void remove(const std::string& key) override { valores.erase(key); }
+    bool flush() override
+    {
+        ++flushes;
+        gravados = valores;
+        return true;
+    }
+};
+
+class KeptLog : public engine::Log {
+public:
+    void write(const std::string& line) override { m_lines.push_back(line); }
+    const std::vector<std::string>& lines() const override { return m_lines; }
+    bool tem(const std::string& linha) const { return std::find(m_lines.begin(), m_lines.end(), linha) != m_lines.end(); }
+    bool contem(const std::string& trecho) const
+    {
+        return std::any_of(m_lines.begin(), m_lines.end(), [&](const std::string& l) { return l.find(trecho) != std::string::npos; });
+    }
+
+private:
+    std::vector<std::string> m_lines;
+};
+
+// Fixture: a fresh engine and fresh process-wide state for every test.
+class AppTest : public ::testing::Test {
+protected:
+    ScriptedHttp http;
+    MemoryPrefs prefs;
+    KeptLog log;
+    std::unique_ptr<engine::Engine> engine;
+    engine::Node dono { "Dono" };   // owner of the tasks a test starts
+
+    void SetUp() override
+    {
+        app::settings() = m_settings_iniciais;
+        app::ControleInfos::ValoresIniciais();
+        app::ControleLesson::ValoresIniciais();
+        engine::Services s;
+        s.http = &http;
+        s.prefs = &prefs;
+        s.log = &log;
+        engine = std::make_unique<engine::Engine>(s);
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        app::settings() = m_settings_iniciais;
+    }
+
+    void quadro(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            engine->step(1.0 / 60);
+    }
+    // Runs frames until `cond` holds (at most `limite` frames).
+    bool ate(const std::function<bool()>& cond, int limite = 600)
+    {
+        for (int i = 0; i < limite; ++i) {
+            if (cond())
+                return true;
+            quadro();
+        }
+        return cond();
+    }
+    void inicia(engine::Task<> t) { engine->start(&dono, std::move(t)); }
+
+private:
+    app::Settings m_settings_iniciais = app::settings();
+};
+
+} // namespace apptest

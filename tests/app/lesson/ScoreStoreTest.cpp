@@ -1,0 +1,185 @@
+// The lesson state's start-up values and the per-book score store.
+#include "tests/app/AppHarness.h"
+
+using app::ControleLesson;
+using app::InfoLessonScoreRodada;
+using app::InfoQuestionScoreRodada;
+using namespace apptest;
+
+namespace {
+InfoLessonScoreRodada licao(std::string nome, std::vector<int> ids)
+{
+    InfoLessonScoreRodada l;
+    l.StrLesson = std::move(nome);
+    for (size_t k = 0; k < ids.size(); ++k)
+        l.ListaQuestion.push_back({ "Question " + std::to_string(k), 0, ids[k] });
+    return l;
+}
+
+std::vector<int> status(const InfoLessonScoreRodada& l)
+{
+    std::vector<int> v;
+    for (const auto& q : l.ListaQuestion)
+        v.push_back(q.StatusRodada);
+    return v;
+}
+}
+
+class ScoreStore : public AppTest {
+protected:
+    // Book 12 opened for the first time, lesson "Lesson 1" running.
+    void abreLivro12()
+    {
+        ControleLesson::IdLivro = "12";
+        ControleLesson::StrLesson = "Lesson 1";
+        ControleLesson::LoadSave();
+        ControleLesson::SalvarLista({ licao("Lesson 1", { 345, 346 }), licao("Lesson 2", { 400 }) });
+    }
+};
+
+TEST_F(ScoreStore, LessonStateStartsEmpty)
+{
+    ControleLesson::NomeJogo = "TipoJogo_3";
+    ControleLesson::PodeClicar = true;
+    ControleLesson::ValoresIniciais();
+    EXPECT_FALSE(ControleLesson::PodeClicar);
+    EXPECT_FALSE(ControleLesson::Espanhol);
+    EXPECT_EQ(ControleLesson::NomeJogo, "");
+    EXPECT_EQ(ControleLesson::TituloAtividade, "");
+    EXPECT_EQ(ControleLesson::StrLivro, "");
+    EXPECT_EQ(ControleLesson::IdLivro, "");
+    EXPECT_EQ(ControleLesson::StrLesson, "");
+    EXPECT_TRUE(ControleLesson::ListaConteudoAtividade.empty());
+    EXPECT_TRUE(ControleLesson::StrSaveScore.ListaLivros.empty());
+    EXPECT_EQ(ControleLesson::SerializaSave(ControleLesson::StrSaveScore), R"({"ListaLivros":[]})");
+}
+
+TEST_F(ScoreStore, FirstOpeningOfABookWritesTheEmptyStoreThenTheSkeleton)
+{
+    ControleLesson::IdLivro = "12";
+    ControleLesson::LoadSave();
+    EXPECT_EQ(prefs.gravados["SaveScore_12"], R"({"ListaLivros":[]})");
+
+    ControleLesson::SalvarLista({ licao("Lesson 1", { 345, 346 }) });
+    EXPECT_EQ(prefs.gravados["SaveScore_12"],
+        R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"Lesson 1","ListaQuestion":[)"
+        R"({"StrRodada":"Question 0","StatusRodada":0,"IdRodada":345},{"StrRodada":"Question 1","StatusRodada":0,"IdRodada":346}]}]}]})");
+}
+
+TEST_F(ScoreStore, RecordsAQuestionAndTellsTheUpload)
+{
+    abreLivro12();
+    ControleLesson::SalvarStatusQuestao(0, 2);
+    EXPECT_EQ(ControleLesson::IDRodada, "345");
+    EXPECT_EQ(ControleLesson::StatusRodada, "S");
+    EXPECT_EQ(prefs.gravados["SaveScore_12"],
+        R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"Lesson 1","ListaQuestion":[)"
+        R"({"StrRodada":"Question 0","StatusRodada":2,"IdRodada":345},{"StrRodada":"Question 1","StatusRodada":0,"IdRodada":346}]},)"
+        R"({"StrLesson":"Lesson 2","ListaQuestion":[{"StrRodada":"Question 0","StatusRodada":0,"IdRodada":400}]}]}]})");
+
+    // A redo answered wrong sets it back.
+    ControleLesson::SalvarStatusQuestao(0, 1);
+    EXPECT_EQ(ControleLesson::StatusRodada, "N");
+    EXPECT_EQ(status(ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada[0]), (std::vector<int> { 1, 0 }));
+
+    // Stored and loaded again, it is the same store.
+    auto antes = ControleLesson::StrSaveScore;
+    ControleLesson::StrSaveScore = {};
+    ControleLesson::LoadSave();
+    EXPECT_EQ(ControleLesson::StrSaveScore, antes);
+}
+
+TEST_F(ScoreStore, CountsQuestionsAcrossEntriesOfTheSameLesson)
+{
+    // Lesson numbers 1, 1, 2, 1 in the reply give two entries named "Lesson 1".
+    ControleLesson::IdLivro = "12";
+    ControleLesson::LoadSave();
+    ControleLesson::SalvarLista({ licao("Lesson 1", { 10, 11 }), licao("Lesson 2", { 20 }), licao("Lesson 1", { 30 }) });
+    ControleLesson::StrLesson = "Lesson 1";
+
+    ControleLesson::SalvarStatusQuestao(2, 2);
+    EXPECT_EQ(ControleLesson::IDRodada, "30");
+    const auto& rodadas = ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada;
+    EXPECT_EQ(status(rodadas[0]), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ(status(rodadas[1]), (std::vector<int> { 0 }));
+    EXPECT_EQ(status(rodadas[2]), (std::vector<int> { 2 }));
+
+    ControleLesson::StrLesson = "Lesson 2";
+    ControleLesson::SalvarStatusQuestao(0, 1);
+    EXPECT_EQ(ControleLesson::IDRodada, "20");
+    EXPECT_EQ(status(rodadas[1]), (std::vector<int> { 1 }));
+}
+
+TEST_F(ScoreStore, AQuestionThatIsNotThereChangesNothingButIsStillSaved)
+{
+    abreLivro12();
+    ControleLesson::SalvarStatusQuestao(1, 2);
+    const std::string guardado = prefs.gravados["SaveScore_12"];
+    struct Case {
+        const char* nome;
+        std::string livro, lesson;
+        int rodada;
+    };
+    const Case cases[] = {
+        { "beyond the lesson", "12", "Lesson 1", 2 },
+        { "negative", "12", "Lesson 1", -1 },
+        { "letter case", "12", "lesson 1", 0 },
+        { "spacing", "12", "Lesson  1", 0 },
+        { "other book", "13", "Lesson 1", 0 },
+    };
+    for (const auto& c : cases) {
+        ControleLesson::IdLivro = c.livro;
+        ControleLesson::StrLesson = c.lesson;
+        auto flushes = prefs.flushes;
+        ControleLesson::SalvarStatusQuestao(c.rodada, 1);
+        EXPECT_EQ(ControleLesson::IDRodada, "346") << c.nome;
+        EXPECT_EQ(ControleLesson::StatusRodada, "S") << c.nome;
+        EXPECT_EQ(prefs.flushes, flushes + 1) << c.nome;
+    }
+    EXPECT_EQ(prefs.gravados["SaveScore_12"], guardado);
+}
+
+TEST_F(ScoreStore, EachBookHasItsOwnKey)
+{
+    abreLivro12();
+    ControleLesson::SalvarStatusQuestao(0, 2);
+    const std::string livro12 = prefs.gravados["SaveScore_12"];
+
+    ControleLesson::IdLivro = "53";
+    ControleLesson::LoadSave();
+    EXPECT_TRUE(ControleLesson::StrSaveScore.ListaLivros.empty());
+    EXPECT_EQ(prefs.gravados["SaveScore_53"], R"({"ListaLivros":[]})");
+    EXPECT_EQ(prefs.gravados["SaveScore_12"], livro12);
+
+    ControleLesson::IdLivro = "12";
+    ControleLesson::LoadSave();
+    EXPECT_EQ(ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada[0].ListaQuestion[0].StatusRodada, 2);
+}
+
+TEST_F(ScoreStore, UnreadableTextGivesAnEmptyStore)
+{
+    const std::string cases[] = {
+        "",
+        "xx",
+        "{\"ListaLivros\":",
+        R"({"ListaLivros":null})",
+        R"({"ListaLivros":[{"Livro":"12"}]})",
+        R"({"ListaLivros":[{"Livro":12,"ListaRodada":[]}]})",
+        R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"Lesson 1","ListaQuestion":[{"StrRodada":"Q","StatusRodada":"2","IdRodada":1}]}]}]})",
+        R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"Lesson 1","ListaQuestion":[{"StrRodada":"Q","StatusRodada":2,"IdRodada":1.5}]}]}]})",
+        R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"Lesson 1","ListaQuestion":[{"StrRodada":"Q","StatusRodada":2,"IdRodada":4294967296}]}]}]})",
+    };
+    ControleLesson::IdLivro = "12";
+    for (const auto& texto : cases) {
+        ControleLesson::StrSaveScore.ListaLivros.resize(1);
+        prefs.valores["SaveScore_12"] = texto;
+        ControleLesson::LoadSave();
+        EXPECT_TRUE(ControleLesson::StrSaveScore.ListaLivros.empty()) << texto;
+        EXPECT_EQ(prefs.gravados["SaveScore_12"], R"({"ListaLivros":[]})") << texto;
+        EXPECT_TRUE(log.contem("SaveScore_12 ilegivel")) << texto;
+    }
+    // A well-formed store with negative ids is read as it is.
+    prefs.valores["SaveScore_12"] = R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"L","ListaQuestion":[{"StrRodada":"Q","StatusRodada":1,"IdRodada":-7}]}]}]})";
+    ControleLesson::LoadSave();
+    EXPECT_EQ(ControleLesson::StrSaveScore.ListaLivros.at(0).ListaRodada.at(0).ListaQuestion.at(0).IdRodada, -7);
+}
