@@ -168,7 +168,7 @@ void Node::set_shown(bool s)
     m_shown = s;
     mark_dirty();
     if (m_awake && parent_shown)
-        notify_shown_change(s);
+        fan_out_shown(s);
 }
 
 bool Node::shown_in_tree() const
@@ -184,6 +184,13 @@ void Node::notify_shown_change(bool now_shown)
     // Only nodes whose own flag is set change state with their ancestors.
     if (!m_shown)
         return;
+    fan_out_shown(now_shown);
+}
+
+// This node's components and its shown descendants. set_shown(false) comes
+// here directly: the node's own flag is already off by then.
+void Node::fan_out_shown(bool now_shown)
+{
     // Copy: a handler may add components or children.
     std::vector<Component*> comps;
     for (auto& c : m_components)

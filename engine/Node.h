@@ -207,6 +207,7 @@ public:
 
 private:
     std::unique_ptr<Node> clone_into(NodeMap&) const;
+    void fan_out_shown(bool now_shown);
 
     uint64_t m_id;
     std::string m_name;

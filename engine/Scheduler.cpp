@@ -7,6 +7,10 @@ namespace engine {
 
 namespace {
 Scheduler* g_current = nullptr;
+// A clock made of summed frame times drifts below the exact sum (120 frames
+// of 1/60 s add up to a hair under 2 s); a wait due within this much of now
+// counts as due.
+constexpr double k_clock_slack = 1e-6;
 }
 
 Scheduler* Scheduler::current() { return g_current; }
@@ -156,7 +160,7 @@ void Scheduler::tick(double now)
     uint64_t limit = m_seq;
     for (bool again = true; again;) {
         again = false;
-        for (auto it = m_timers.begin(); it != m_timers.end() && it->first.when <= m_now; ++it) {
+        for (auto it = m_timers.begin(); it != m_timers.end() && it->first.when <= m_now + k_clock_slack; ++it) {
             if (it->first.seq >= limit)
                 continue;
             Waiter w = it->second;
