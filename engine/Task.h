@@ -161,6 +161,15 @@ public:
     bool running(TaskId) const;
     size_t task_count() const { return m_tasks.size(); }
     size_t timer_count() const { return m_timers.size(); }
+    // Clock time of the earliest pending wait (none without waits); the app
+    // window sleeps until then.
+    std::optional<double> next_due() const
+    {
+        if (m_timers.empty())
+            return std::nullopt;
+        return m_timers.begin()->first.when;
+    }
+    bool has_posted() const { return !m_posted.empty(); }
 
     double now() const { return m_now; }
     // One frame: the clock moves to `now`, dead owners' tasks are destroyed,
