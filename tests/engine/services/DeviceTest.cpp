@@ -68,8 +68,9 @@ TEST_F(DesktopDeviceTest, LogsWhatAPhoneWouldDo)
     EXPECT_EQ(m_log->lines().at(0), "Vibrate");
     EXPECT_TRUE(m_device->has_camera_permission());
     EXPECT_EQ(m_device->orientation(), engine::Orientation::Portrait);
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         EXPECT_EQ(m_device->screen_size(), (engine::Vec2 { 720, 1280 }));
+    }
     EXPECT_TRUE(std::regex_match(m_device->local_time_hms(), std::regex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]")));
 }
 
