@@ -297,6 +297,9 @@ const AnchorPreset k_anchors[] = {
 void read_rect(const Where& w, const json& j, RectTransform& r)
 {
     expect(w, j, j.is_object(), "rect", "an object");
+    // Only a rect that sets anchors gets the stretched-axis size default, so
+    // a prefab's rect overridden by position alone keeps its size.
+    bool sets_anchors = j.contains("anchor") || j.contains("anchor_min") || j.contains("anchor_max");
     bool size_given = j.contains("size");
     KeyHandlers h {
         { "anchor", [&](const json& v) {
@@ -324,7 +327,7 @@ void read_rect(const Where& w, const json& j, RectTransform& r)
         h["anchor"](j["anchor"]);
     read_keys(w, j, "rect", h, { "anchor" });
     // Along a stretched axis the size is a margin: none unless given.
-    if (!size_given) {
+    if (sets_anchors && !size_given) {
         if (r.anchor_min.x != r.anchor_max.x)
             r.size.x = 0;
         if (r.anchor_min.y != r.anchor_max.y)

@@ -108,6 +108,8 @@ TEST_F(DesignTest, SampleLoadsEveryComponentWithItsSettings)
     EXPECT_EQ(a->get<CartaoTeste>()->Frente.get(), a->find_child("Frente"));
     EXPECT_EQ(b->get<CartaoTeste>()->Frente.get(), b->find_child("Frente"));
     EXPECT_EQ(b->get<Button>()->on_click.bound[0].target.get(), b);
+    EXPECT_EQ(b->rect().size, (Vec2 { 200, 120 }));
+    EXPECT_EQ(b->rect().anchored_position, (Vec2 { 0, 40 }));
 
     auto* tela = root->get<SampleTela>();
     ASSERT_TRUE(tela);
