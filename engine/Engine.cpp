@@ -131,7 +131,7 @@ void Engine::check_triggers()
         bool still = std::any_of(now.begin(), now.end(), [&](auto& p) { return p.first == c && p.second == a; });
         if (still)
             continue;
-        // An area that vanished or was hidden counts as left too.
+        // A hidden area counts as left; one already freed has nothing to pass on.
         Node* area = a.get();
         if (!area)
             continue;

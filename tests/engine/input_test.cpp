@@ -280,6 +280,21 @@ TEST(Input, PieceReleasedOverATriggerAreaJumpsBackAndReportsLeavingItOnce)
         s.engine.step(1.0 / 60);
     EXPECT_EQ(piece->dropped_on, std::vector<std::string> { "Answer" });
 
+    // Dragged across the area and released beyond it: left while dragging, which the piece ignores.
+    piece->dropped_on.clear();
+    auto& in = s.engine.input();
+    for (Vec2 p : { Vec2 { 140, 140 }, Vec2 { 300, 500 }, Vec2 { 500, 900 }, Vec2 { 650, 1150 }, Vec2 { 700, 1200 } }) {
+        if (p.x == 140)
+            in.pointer_down(p);
+        else
+            in.pointer_move(p);
+        s.engine.step(1.0 / 60);
+    }
+    in.pointer_up({ 700, 1200 });
+    for (int i = 0; i < 5; ++i)
+        s.engine.step(1.0 / 60);
+    EXPECT_TRUE(piece->dropped_on.empty());
+
     // Left where it was released, the piece never leaves the area.
     piece->returns = false;
     piece->dropped_on.clear();
