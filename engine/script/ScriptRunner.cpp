@@ -487,11 +487,7 @@ nlohmann::ordered_json dump_node(const Node& n)
 // ---------------------------------------------------------------- commands
 class Runner {
 public:
-    Runner(Engine& e, ScriptHost& h, std::ostream& out) : m_engine(e), m_host(h), m_out(out), m_resolve(e)
-    {
-        if (Log* log = h.log())
-            m_log_seen = log->lines().size();
-    }
+    Runner(Engine& e, ScriptHost& h, std::ostream& out) : m_engine(e), m_host(h), m_out(out), m_resolve(e) { }
 
     void run(const std::string& line)
     {
@@ -785,7 +781,7 @@ private:
     ScriptHost& m_host;
     std::ostream& m_out;
     Resolver m_resolve;
-    size_t m_log_seen { 0 };
+    size_t m_log_seen { 0 };   // the first `log` prints everything since start-up
 };
 
 } // namespace

@@ -412,7 +412,7 @@ TEST_F(ScriptRun, LogPrintsTheLinesSinceThePreviousLog)
                   "call @ScriptProbe.Registrar terceira\n"
                   "log\n"),
         0);
-    EXPECT_EQ(printed, "primeira\nsegunda\nterceira\n") << "a run starts from the lines already written";
+    EXPECT_EQ(printed, "antes\nprimeira\nsegunda\nterceira\n") << "the first log starts at start-up";
 }
 
 TEST_F(ScriptRun, ServiceCommandsReachTheHost)
