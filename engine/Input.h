@@ -34,6 +34,8 @@ public:
     // hidden or not interactable.
     bool tap_node(Node& n, std::string* reason);
     // Drags `piece` onto the centre of `target` in a few steps and releases it.
+    // Each step runs one frame (Engine::step), so trigger areas see the piece
+    // pass over them as they would under a finger.
     bool drag_node(Node& piece, Node& target, std::string* reason);
 
 private:
