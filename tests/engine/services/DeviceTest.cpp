@@ -4,10 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 namespace {
@@ -71,7 +71,11 @@ TEST_F(DesktopDeviceTest, LogsWhatAPhoneWouldDo)
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         EXPECT_EQ(m_device->screen_size(), (engine::Vec2 { 720, 1280 }));
     }
-    EXPECT_TRUE(std::regex_match(m_device->local_time_hms(), std::regex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]")));
+    std::string hms = m_device->local_time_hms();
+    int h = -1, m = -1, sec = -1;
+    ASSERT_EQ(hms.size(), 8u) << hms;
+    ASSERT_EQ(std::sscanf(hms.c_str(), "%2d:%2d:%2d", &h, &m, &sec), 3) << hms;
+    EXPECT_TRUE(h < 24 && m < 60 && sec <= 60) << hms;
 }
 
 TEST_F(DesktopDeviceTest, OpensOnlyWebAddressesAndLogsThemWithoutSecrets)
