@@ -172,6 +172,8 @@ void Engine::draw()
 {
     if (!m_renderer)
         return;
+    // A screen opened at the end of the frame has not been laid out yet.
+    layout();
     m_renderer->draw(m_screens->roots());
     m_drawn_changes = g_scene_changes;
 }

@@ -1,0 +1,220 @@
+// The app: a window on the first screen, or a headless scripted run.
+//
+//   aula [--headless] [--config FILE] [--data DIR] [--size WxH]
+//        [--script FILE|-] [--tool NAME [--content FILE]]
+#include "app/AppConfig.h"
+#include "engine/Engine.h"
+#include "engine/Screens.h"
+#include "engine/script/ScriptRunner.h"
+#include "platform/Platform.h"
+#include "platform/sdl/App.h"
+#include "platform/sdl/Headless.h"
+
+#include <SDL.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Args {
+    bool headless { false };
+    std::string config;
+    std::string data;
+    std::optional<std::pair<int, int>> size;
+    std::string script;
+    std::string tool;
+    std::string content;
+};
+
+int usage(const std::string& why)
+{
+    std::fprintf(stderr,
+        "aula: %s\n"
+        "usage: aula [--headless] [--config FILE] [--data DIR] [--size WxH] [--script FILE|-] [--tool NAME [--content FILE]]\n",
+        why.c_str());
+    return 2;
+}
+
+bool parse_size(const std::string& s, std::pair<int, int>* out)
+{
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X'))
+        return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192)
+        return false;
+    *out = { w, h };
+    return true;
+}
+
+// Returns an error text, empty when the arguments are fine.
+std::string parse_args(int argc, char** argv, Args& a)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& to) -> bool {
+            if (i + 1 >= argc)
+                return false;
+            to = argv[++i];
+            return true;
+        };
+        if (arg == "--headless") {
+            a.headless = true;
+        } else if (arg == "--config" || arg == "--data" || arg == "--script" || arg == "--tool" || arg == "--content" || arg == "--size") {
+            std::string v;
+            if (!value(v))
+                return arg + " needs a value";
+            if (arg == "--config")
+                a.config = v;
+            else if (arg == "--data")
+                a.data = v;
+            else if (arg == "--script")
+                a.script = v;
+            else if (arg == "--tool")
+                a.tool = v;
+            else if (arg == "--content")
+                a.content = v;
+            else {
+                std::pair<int, int> sz;
+                if (!parse_size(v, &sz))
+                    return "--size takes WxH, e.g. 720x1280";
+                a.size = sz;
+            }
+        } else {
+            return "unknown argument \"" + arg + "\"";
+        }
+    }
+    if (!a.content.empty() && a.tool.empty())
+        return "--content goes with --tool";
+    return {};
+}
+
+// The settings file overrides the build-time addresses, key by key.
+std::string load_settings(const std::string& path, app::Settings& s)
+{
+    std::ifstream in(path);
+    if (!in)
+        return "cannot read the settings file " + path;
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object())
+        return path + ": not a JSON object";
+    auto text = [&](const char* key, std::string& to) -> std::string {
+        if (!j.contains(key))
+            return {};
+        if (!j[key].is_string())
+            return path + ": \"" + key + "\" must be a text";
+        to = j[key].get<std::string>();
+        return {};
+    };
+    for (auto [key, to] : { std::pair { "production", &s.production }, { "staging", &s.staging }, { "portal", &s.portal },
+             { "connectivity", &s.connectivity }, { "ca_file", &s.ca_file } })
+        if (auto err = text(key, *to); !err.empty())
+            return err;
+    if (j.contains("homolog")) {
+        if (!j["homolog"].is_boolean())
+            return path + ": \"homolog\" must be true or false";
+        s.homolog = j["homolog"].get<bool>();
+    }
+    return {};
+}
+
+// Tools are later additions; the arguments are parsed so scripts can rely on them.
+int run_tool(const Args& a)
+{
+    std::fprintf(stderr, "aula: tool \"%s\" is not available in this build\n", a.tool.c_str());
+    return 2;
+}
+
+int run_headless(const Args& a, platform::Options& opt)
+{
+    if (a.script.empty())
+        return usage("--headless needs --script FILE (or - for standard input)");
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (a.script != "-") {
+        file.open(a.script);
+        if (!file)
+            return usage("cannot read the script " + a.script);
+        in = &file;
+    }
+    if (!platform::init_headless_sdl())
+        return 1;
+    int status = 1;
+    {
+        platform::Backends backends(opt);
+        engine::Engine engine(backends.services());
+        platform::Headless host(engine, opt.width, opt.height);
+        std::string error;
+        if (!host.open_screen(app::k_first_screen, &error)) {
+            std::fprintf(stderr, "aula: the first screen does not load: %s\n", error.c_str());
+        } else {
+            host.frame();   // the first screen is shown at the end of a frame
+            status = engine::run_script(engine, host, *in, std::cout);
+        }
+        if (auto* prefs = engine.services().prefs)
+            prefs->flush();
+    }
+    SDL_Quit();
+    return status;
+}
+
+int run_windowed(platform::Options& opt)
+{
+    platform::WindowOptions wo;
+    wo.width = opt.width;
+    wo.height = opt.height;
+    auto window = platform::Window::open(wo);
+    if (!window)
+        return 1;
+    int status = 1;
+    {
+        platform::Backends backends(opt);
+        engine::Engine engine(backends.services());
+        engine.set_renderer(&window->renderer());
+        std::string error;
+        if (!engine.screens().open(app::k_first_screen, &error))
+            std::fprintf(stderr, "aula: the first screen does not load: %s\n", error.c_str());
+        else
+            status = platform::run_window(engine, *window);
+        engine.set_renderer(nullptr);
+    }
+    window.reset();
+    SDL_Quit();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Args a;
+    if (auto err = parse_args(argc, argv, a); !err.empty())
+        return usage(err);
+    app::Settings& s = app::settings();
+    if (!a.config.empty())
+        if (auto err = load_settings(a.config, s); !err.empty()) {
+            std::fprintf(stderr, "aula: %s\n", err.c_str());
+            return 2;
+        }
+    if (!a.tool.empty())
+        return run_tool(a);
+
+    bool headless = a.headless || !a.script.empty();
+    platform::Options opt;
+    opt.headless = headless;
+    opt.data_dir = a.data.empty() ? platform::default_data_dir() : a.data;
+    opt.ca_file = s.ca_file;
+    if (a.size) {
+        opt.width = a.size->first;
+        opt.height = a.size->second;
+    } else if (!headless) {
+        opt.width = 405;
+        opt.height = 720;
+    }
+    return headless ? run_headless(a, opt) : run_windowed(opt);
+}

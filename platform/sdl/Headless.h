@@ -1,0 +1,46 @@
+// Headless runs: the same engine drawing into a memory surface, on a virtual
+// clock of fixed 1/60 s frames. While network requests are pending, a frame
+// first waits for the network up to its own duration in real time, so the
+// clock never runs ahead of a request in flight.
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/script/ScriptRunner.h"
+#include "platform/sdl/SdlRenderer.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// SDL with the offscreen video and dummy audio drivers. Call before the
+// backends are made (audio opens through SDL).
+bool init_headless_sdl();
+
+class Headless : public engine::ScriptHost {
+public:
+    static constexpr double k_frame = 1.0 / 60;
+
+    // Draws `engine` into a w x h surface; the engine uses this renderer.
+    Headless(engine::Engine& engine, int w, int h);
+    ~Headless() override;
+
+    void frame() override;
+    // Runs frames until the clock has moved `seconds`.
+    void advance(double seconds);
+    bool screenshot(const std::string& png_path) override;
+
+    engine::Prefs* prefs() override { return m_engine.services().prefs; }
+    engine::Camera* camera() override { return m_engine.services().camera; }
+    engine::Http* http() override { return m_engine.services().http; }
+    engine::Log* log() override { return m_engine.services().log; }
+    bool open_screen(const std::string& name, std::string* error) override;
+
+    SdlRenderer& renderer() { return *m_renderer; }
+
+private:
+    engine::Engine& m_engine;
+    std::unique_ptr<SdlRenderer> m_renderer;
+};
+
+} // namespace platform

@@ -1,0 +1,656 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include "engine/Components.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* k_font_regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* k_font_bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr size_t k_max_texts = 400;
+constexpr size_t k_max_text_bytes = 48u << 20;
+constexpr size_t k_max_fonts = 24;
+
+std::set<std::string> g_missing_assets;   // asked once, reported once
+
+// A picture's texture, owned through Image::backend. The renderer may go
+// first (it frees its textures itself), so the holder checks it is alive.
+struct TexHolder {
+    SDL_Texture* tex { nullptr };
+    SDL_Renderer* owner { nullptr };
+    std::weak_ptr<int> alive;
+    ~TexHolder()
+    {
+        if (tex && !alive.expired())
+            SDL_DestroyTexture(tex);
+    }
+};
+
+SDL_Color to_sdl(engine::Color c, float opacity)
+{
+    float a = std::clamp(c.a * opacity, 0.0f, 255.0f);
+    return { c.r, c.g, c.b, static_cast<uint8_t>(std::lround(a)) };
+}
+
+uint8_t lerp8(uint8_t a, uint8_t b, float t) { return static_cast<uint8_t>(std::lround(a + (b - a) * t)); }
+
+// A state tint laid over a colour: rgb moves toward the tint by its alpha.
+engine::Color tinted(engine::Color c, engine::Color tint)
+{
+    if (tint.a == 0)
+        return c;
+    float t = tint.a / 255.0f;
+    return { lerp8(c.r, tint.r, t), lerp8(c.g, tint.g, t), lerp8(c.b, tint.b, t), c.a };
+}
+
+const engine::Color* button_tint(const engine::Node& n)
+{
+    auto* b = n.get<engine::Button>();
+    if (!b || !b->enabled())
+        return nullptr;
+    if (!b->interactable())
+        return &b->disabled_tint;
+    if (b->pressed)
+        return &b->pressed_tint;
+    return nullptr;
+}
+
+struct Rotation {
+    float cx { 0 }, cy { 0 }, c { 1 }, s { 0 };
+    bool none { true };
+    Rotation() = default;
+    Rotation(engine::Vec2 pivot, float degrees)
+    {
+        if (std::fabs(degrees) < 0.001f)
+            return;
+        none = false;
+        cx = pivot.x;
+        cy = pivot.y;
+        float r = degrees * static_cast<float>(M_PI) / 180.0f;
+        c = std::cos(r);
+        s = std::sin(r);
+    }
+    SDL_FPoint apply(float x, float y) const
+    {
+        if (none)
+            return { x, y };
+        float dx = x - cx, dy = y - cy;
+        return { cx + dx * c - dy * s, cy + dx * s + dy * c };
+    }
+};
+
+// Outline of a rounded rectangle (or the ellipse in it), `d` pixels outside
+// the rect (inside when negative); the point count depends only on `segs`.
+void outline_points(std::vector<SDL_FPoint>& out, const engine::Rect& r, float radius, bool circle, int segs, float d)
+{
+    out.clear();
+    if (circle) {
+        float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+        float rx = std::max(0.0f, r.w / 2 + d), ry = std::max(0.0f, r.h / 2 + d);
+        int n = 4 * (segs + 1);
+        for (int i = 0; i < n; ++i) {
+            float a = 2 * static_cast<float>(M_PI) * i / n;
+            out.push_back({ cx + rx * std::cos(a), cy + ry * std::sin(a) });
+        }
+        return;
+    }
+    float x0 = r.x - d, y0 = r.y - d, x1 = r.x + r.w + d, y1 = r.y + r.h + d;
+    float rr = std::max(0.0f, radius + d);
+    rr = std::min({ rr, (x1 - x0) / 2, (y1 - y0) / 2 });
+    rr = std::max(rr, 0.0f);
+    const float cxs[4] = { x0 + rr, x1 - rr, x1 - rr, x0 + rr };
+    const float cys[4] = { y0 + rr, y0 + rr, y1 - rr, y1 - rr };
+    const float start[4] = { 180, 270, 0, 90 };
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k <= segs; ++k) {
+            float a = (start[c] + 90.0f * (segs ? static_cast<float>(k) / segs : 0.5f)) * static_cast<float>(M_PI) / 180.0f;
+            out.push_back({ cxs[c] + rr * std::cos(a), cys[c] + rr * std::sin(a) });
+        }
+}
+
+class Geometry {
+public:
+    void clear()
+    {
+        v.clear();
+        idx.clear();
+    }
+    int add(SDL_FPoint p, SDL_Color c, SDL_FPoint uv = { 0, 0 })
+    {
+        v.push_back({ p, c, uv });
+        return static_cast<int>(v.size()) - 1;
+    }
+    void tri(int a, int b, int c) { idx.insert(idx.end(), { a, b, c }); }
+    void fan(const std::vector<SDL_FPoint>& ring, SDL_FPoint centre, SDL_Color col, const Rotation& rot)
+    {
+        int c = add(rot.apply(centre.x, centre.y), col);
+        int first = static_cast<int>(v.size());
+        for (auto& p : ring)
+            add(rot.apply(p.x, p.y), col);
+        int n = static_cast<int>(ring.size());
+        for (int i = 0; i < n; ++i)
+            tri(c, first + i, first + (i + 1) % n);
+    }
+    void band(const std::vector<SDL_FPoint>& outer, SDL_Color co, const std::vector<SDL_FPoint>& inner, SDL_Color ci, const Rotation& rot)
+    {
+        int n = static_cast<int>(outer.size());
+        int a0 = static_cast<int>(v.size());
+        for (auto& p : outer)
+            add(rot.apply(p.x, p.y), co);
+        int b0 = static_cast<int>(v.size());
+        for (auto& p : inner)
+            add(rot.apply(p.x, p.y), ci);
+        for (int i = 0; i < n; ++i) {
+            int j = (i + 1) % n;
+            tri(a0 + i, a0 + j, b0 + j);
+            tri(a0 + i, b0 + j, b0 + i);
+        }
+    }
+    void draw(SDL_Renderer* r, SDL_Texture* tex = nullptr)
+    {
+        if (!idx.empty())
+            SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+        clear();
+    }
+
+private:
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+};
+
+Geometry g_geo;
+std::vector<SDL_FPoint> g_a, g_b;
+
+// A textured (or plain) quad, rotated about `pivot`.
+void quad(SDL_Renderer* r, SDL_Texture* tex, SDL_FRect dst, float u0, float v0, float u1, float v1, SDL_Color col, const Rotation& rot)
+{
+    int a = g_geo.add(rot.apply(dst.x, dst.y), col, { u0, v0 });
+    int b = g_geo.add(rot.apply(dst.x + dst.w, dst.y), col, { u1, v0 });
+    int c = g_geo.add(rot.apply(dst.x + dst.w, dst.y + dst.h), col, { u1, v1 });
+    int d = g_geo.add(rot.apply(dst.x, dst.y + dst.h), col, { u0, v1 });
+    g_geo.tri(a, b, c);
+    g_geo.tri(a, c, d);
+    g_geo.draw(r, tex);
+}
+
+int corner_segments(float radius_px) { return radius_px < 0.5f ? 0 : std::clamp(static_cast<int>(radius_px / 2) + 2, 2, 24); }
+
+size_t code_points(const std::string& s)
+{
+    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+struct Canvas {
+    engine::Node* node;
+    int order;
+    float opacity;   // of the ancestors
+};
+
+void collect_canvases(engine::Node& n, float opacity, bool top, std::vector<Canvas>& out)
+{
+    if (!n.shown())
+        return;
+    auto* scaler = n.get<engine::ScreenScaler>();
+    if (top || scaler)
+        out.push_back({ &n, scaler ? scaler->sort_order : 0, opacity });
+    for (auto& c : n.children())
+        collect_canvases(*c, opacity * n.opacity(), false, out);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- set-up
+std::unique_ptr<SdlRenderer> SdlRenderer::for_window(SDL_Window* window, bool vsync)
+{
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+    if (!r)
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        std::fprintf(stderr, "renderer: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, window, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int w, int h)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s)
+        return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr, s));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Window* window, SDL_Surface* surface)
+    : m_r(r)
+    , m_window(window)
+    , m_surface(surface)
+    , m_alive(std::make_shared<int>(0))
+{
+    if (!TTF_WasInit())
+        TTF_Init();
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer()
+{
+    m_alive.reset();
+    for (auto& e : m_lru)
+        SDL_DestroyTexture(e.tex.tex);
+    for (auto& [k, f] : m_fonts)
+        TTF_CloseFont(f);
+    SDL_DestroyRenderer(m_r);
+    if (m_surface)
+        SDL_FreeSurface(m_surface);
+}
+
+engine::Vec2 SdlRenderer::output_size() const
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_r, &w, &h);
+    return { static_cast<float>(w), static_cast<float>(h) };
+}
+
+// ---------------------------------------------------------------- frame
+void SdlRenderer::draw(const std::vector<engine::Node*>& roots)
+{
+    render(roots);
+    SDL_RenderPresent(m_r);
+    m_last_roots.assign(roots.begin(), roots.end());
+}
+
+void SdlRenderer::render(const std::vector<engine::Node*>& roots)
+{
+    SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_r, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(m_r, nullptr);
+    SDL_RenderClear(m_r);
+    std::vector<Canvas> canvases;
+    for (engine::Node* r : roots)
+        if (r)
+            collect_canvases(*r, 1.0f, true, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas& a, const Canvas& b) { return a.order < b.order; });
+    for (auto& c : canvases)
+        draw_node(*c.node, c.opacity, true);
+}
+
+void SdlRenderer::draw_node(engine::Node& n, float opacity, bool top)
+{
+    if (!n.shown() || n.queued_for_removal())
+        return;
+    if (!top && n.get<engine::ScreenScaler>())
+        return;   // a nested canvas draws in its own turn
+    float o = opacity * n.opacity();
+    if (o > 0.002f) {
+        if (auto* s = n.get<engine::Shape>(); s && s->enabled())
+            draw_shape(n, *s, o);
+        if (auto* p = n.get<engine::Picture>(); p && p->enabled())
+            draw_picture(n, *p, o);
+        if (auto* t = n.get<engine::Text>(); t && t->enabled())
+            draw_text(n, *t, o);
+        if (auto* f = n.get<engine::InputField>(); f && f->enabled())
+            draw_input(n, *f, o);
+    }
+    for (auto& c : n.children())
+        draw_node(*c, o, false);
+}
+
+// ---------------------------------------------------------------- Shape
+void SdlRenderer::draw_shape(engine::Node& n, const engine::Shape& s, float opacity)
+{
+    const engine::Rect& r = n.world_rect();
+    if (r.w <= 0 || r.h <= 0)
+        return;
+    engine::Color fill = s.fill, line = s.outline;
+    if (const engine::Color* t = button_tint(n)) {
+        fill = tinted(fill, *t);
+        line = tinted(line, *t);
+    }
+    Rotation rot(n.world_position(), n.rect().rotation);
+    float radius = s.circle ? 0 : s.radius * n.world_scale();
+    int segs = s.circle ? std::clamp(static_cast<int>(std::max(r.w, r.h) / 4) + 4, 6, 64) : corner_segments(radius);
+    SDL_Color clear_edge;
+
+    if (fill.a > 0) {
+        SDL_Color c = to_sdl(fill, opacity);
+        clear_edge = c;
+        clear_edge.a = 0;
+        // Curved or turned edges get a one-pixel fade against jaggies;
+        // straight upright ones stay crisp on the pixel grid.
+        bool smooth = s.circle || radius >= 0.5f || !rot.none;
+        outline_points(g_a, r, radius, s.circle, segs, smooth ? -0.5f : 0.0f);
+        g_geo.fan(g_a, { r.x + r.w / 2, r.y + r.h / 2 }, c, rot);
+        if (smooth) {
+            outline_points(g_b, r, radius, s.circle, segs, 0.5f);
+            g_geo.band(g_b, clear_edge, g_a, c, rot);
+        }
+        g_geo.draw(m_r);
+    }
+    float ow = s.outline_width * n.world_scale();
+    if (line.a > 0 && ow > 0) {
+        SDL_Color c = to_sdl(line, opacity);
+        clear_edge = c;
+        clear_edge.a = 0;
+        std::vector<SDL_FPoint> inner;
+        outline_points(g_a, r, radius, s.circle, segs, -0.5f);
+        outline_points(inner, r, radius, s.circle, segs, -std::max(ow, 1.0f) + 0.0f);
+        g_geo.band(g_a, c, inner, c, rot);
+        outline_points(g_b, r, radius, s.circle, segs, 0.5f);
+        g_geo.band(g_b, clear_edge, g_a, c, rot);
+        g_geo.draw(m_r);
+    }
+}
+
+// ---------------------------------------------------------------- Picture
+SDL_Texture* SdlRenderer::texture_of(engine::Image& img)
+{
+    if (img.backend) {
+        auto* h = static_cast<TexHolder*>(img.backend.get());
+        if (h->owner == m_r && !h->alive.expired())
+            return h->tex;
+    }
+    if (img.width <= 0 || img.height <= 0 || img.rgba.size() < static_cast<size_t>(img.width) * img.height * 4)
+        return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(m_r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (!t)
+        return nullptr;
+    SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    auto h = std::make_shared<TexHolder>();
+    h->tex = t;
+    h->owner = m_r;
+    h->alive = m_alive;
+    img.backend = h;
+    return t;
+}
+
+void SdlRenderer::draw_picture(engine::Node& n, engine::Picture& p, float opacity)
+{
+    engine::Rect r = n.world_rect();
+    if (r.w <= 0 || r.h <= 0 || p.fill_amount() <= 0)
+        return;
+    if (!p.image && !p.asset.empty()) {
+        if (auto* e = engine::Engine::current_or_null())
+            p.image = load_asset_image(e->assets_dir() + "/" + p.asset);
+    }
+    engine::Color col = p.color;
+    if (const engine::Color* t = button_tint(n)) {
+        if (p.image) {
+            // A texture can only be darkened by modulation; light tints fade it.
+            float k = t->a / 255.0f;
+            col = { lerp8(col.r, static_cast<uint8_t>(col.r * t->r / 255), k), lerp8(col.g, static_cast<uint8_t>(col.g * t->g / 255), k),
+                lerp8(col.b, static_cast<uint8_t>(col.b * t->b / 255), k), col.a };
+            if (t->r + t->g + t->b > 382)
+                col.a = static_cast<uint8_t>(col.a * (1 - 0.5f * k));
+        } else {
+            col = tinted(col, *t);
+        }
+    }
+    SDL_Color c = to_sdl(col, opacity);
+    if (c.a == 0)
+        return;
+    Rotation rot(n.world_position(), n.rect().rotation);
+    SDL_Texture* tex = p.image ? texture_of(*p.image) : nullptr;
+    if (tex && p.preserve_aspect) {
+        float k = std::min(r.w / p.image->width, r.h / p.image->height);
+        float w = p.image->width * k, h = p.image->height * k;
+        r = { r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h };
+    }
+    float f = p.fill_amount();
+    quad(m_r, tex, { r.x, r.y, r.w * f, r.h }, 0, 0, f, 1, c, rot);
+}
+
+std::shared_ptr<engine::Image> SdlRenderer::load_asset_image(const std::string& path)
+{
+    auto it = m_assets.find(path);
+    if (it != m_assets.end())
+        if (auto img = it->second.lock())
+            return img;
+    if (g_missing_assets.count(path))
+        return nullptr;
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        g_missing_assets.insert(path);
+        if (auto* e = engine::Engine::current_or_null())
+            e->log("picture not loaded: " + path + " (" + IMG_GetError() + ")");
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba)
+        return nullptr;
+    auto img = std::make_shared<engine::Image>();
+    img->width = rgba->w;
+    img->height = rgba->h;
+    img->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(img->rgba.data() + static_cast<size_t>(y) * rgba->w * 4, static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+            static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    m_assets[path] = img;
+    return img;
+}
+
+// ---------------------------------------------------------------- Text
+size_t SdlRenderer::TextKeyHash::operator()(const TextKey& k) const
+{
+    size_t h = std::hash<std::string> {}(k.text);
+    h ^= (static_cast<size_t>(k.size) * 1000003u) ^ (static_cast<size_t>(k.wrap) << 20) ^ (static_cast<size_t>(k.align) << 3) ^ (k.bold ? 0x9e3779b9u : 0);
+    return h;
+}
+
+TTF_Font* SdlRenderer::font(int pixel_size, bool bold)
+{
+    pixel_size = std::clamp(pixel_size, 1, 512);
+    auto key = std::make_pair(pixel_size, bold);
+    if (auto it = m_fonts.find(key); it != m_fonts.end())
+        return it->second;
+    if (m_fonts.size() >= k_max_fonts) {
+        // Rendered texts do not need their font any more.
+        for (auto& [k, f] : m_fonts)
+            TTF_CloseFont(f);
+        m_fonts.clear();
+    }
+    TTF_Font* f = TTF_OpenFont(bold ? k_font_bold : k_font_regular, pixel_size);
+    if (!f) {
+        std::fprintf(stderr, "font: %s\n", TTF_GetError());
+        return nullptr;
+    }
+    m_fonts[key] = f;
+    return f;
+}
+
+const SdlRenderer::TextTex* SdlRenderer::text_texture(const std::string& utf8, int size, bool bold, int wrap, int align)
+{
+    TextKey key { utf8, size, bold, wrap, align };
+    if (auto it = m_texts.find(key); it != m_texts.end()) {
+        m_lru.splice(m_lru.begin(), m_lru, it->second);
+        return &it->second->tex;
+    }
+    TTF_Font* f = font(size, bold);
+    if (!f)
+        return nullptr;
+    // Rendered white; the colour is applied when drawing.
+    SDL_Color white { 255, 255, 255, 255 };
+    TTF_SetFontWrappedAlign(f, align);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), white, static_cast<Uint32>(std::max(0, wrap)));
+    if (!s)
+        return nullptr;
+    TextTex tt { SDL_CreateTextureFromSurface(m_r, s), s->w, s->h };
+    SDL_FreeSurface(s);
+    if (!tt.tex)
+        return nullptr;
+    SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
+    m_lru.push_front({ key, tt });
+    m_texts[key] = m_lru.begin();
+    m_text_bytes += static_cast<size_t>(tt.w) * tt.h * 4;
+    while (m_lru.size() > 1 && (m_lru.size() > k_max_texts || m_text_bytes > k_max_text_bytes)) {
+        auto& old = m_lru.back();
+        m_text_bytes -= static_cast<size_t>(old.tex.w) * old.tex.h * 4;
+        SDL_DestroyTexture(old.tex.tex);
+        m_texts.erase(old.key);
+        m_lru.pop_back();
+    }
+    return &m_lru.front().tex;
+}
+
+void SdlRenderer::draw_text(engine::Node& n, const engine::Text& t, float opacity)
+{
+    if (t.text().empty())
+        return;
+    const engine::Rect& r = n.world_rect();
+    int px = static_cast<int>(std::lround(t.font_size * n.world_scale()));
+    if (px < 1)
+        return;
+    int wrap = t.wrap ? std::max(1, static_cast<int>(r.w)) : 0;
+    int align = t.halign == engine::HAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+        : t.halign == engine::HAlign::Right      ? TTF_WRAPPED_ALIGN_RIGHT
+                                                 : TTF_WRAPPED_ALIGN_CENTER;
+    const TextTex* tt = text_texture(t.text(), px, t.bold, wrap, align);
+    if (!tt)
+        return;
+    float x = t.halign == engine::HAlign::Left ? r.x : t.halign == engine::HAlign::Right ? r.x + r.w - tt->w : r.x + (r.w - tt->w) / 2;
+    float y = t.valign == engine::VAlign::Top ? r.y : t.valign == engine::VAlign::Bottom ? r.y + r.h - tt->h : r.y + (r.h - tt->h) / 2;
+    Rotation rot(n.world_position(), n.rect().rotation);
+    if (rot.none) {
+        x = std::round(x);
+        y = std::round(y);
+    }
+    quad(m_r, tt->tex, { x, y, static_cast<float>(tt->w), static_cast<float>(tt->h) }, 0, 0, 1, 1, to_sdl(t.color, opacity), rot);
+}
+
+// ---------------------------------------------------------------- InputField
+void SdlRenderer::draw_input(engine::Node& n, const engine::InputField& f, float opacity)
+{
+    const engine::Rect& r = n.world_rect();
+    if (r.w <= 0 || r.h <= 0)
+        return;
+    float scale = n.world_scale();
+    int px = static_cast<int>(std::lround(f.font_size * scale));
+    if (px < 1)
+        return;
+    float inset = 10 * scale;
+    bool empty = f.text().empty();
+    std::string shown;
+    if (empty)
+        shown = f.placeholder;
+    else if (f.password)
+        for (size_t i = 0, k = code_points(f.text()); i < k; ++i)
+            shown += "\u2022";
+    else
+        shown = f.text();
+    engine::Color col = empty ? f.placeholder_color : f.color;
+
+    SDL_Rect clip { static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h)) };
+    SDL_RenderSetClipRect(m_r, &clip);
+    float avail = r.w - 2 * inset;
+    float tw = 0, th = static_cast<float>(px);
+    float x = r.x + inset;
+    const TextTex* tt = shown.empty() ? nullptr : text_texture(shown, px, false, 0, TTF_WRAPPED_ALIGN_LEFT);
+    if (tt) {
+        tw = static_cast<float>(tt->w);
+        th = static_cast<float>(tt->h);
+    }
+    if (tw > avail)
+        x = (f.focused() && !empty) ? r.x + inset + avail - tw : r.x + inset;   // keep the end being typed in view
+    else if (f.halign == engine::HAlign::Center)
+        x = r.x + (r.w - tw) / 2;
+    else if (f.halign == engine::HAlign::Right)
+        x = r.x + r.w - inset - tw;
+    float y = std::round(r.y + (r.h - th) / 2);
+    x = std::round(x);
+    if (tt)
+        quad(m_r, tt->tex, { x, y, tw, th }, 0, 0, 1, 1, to_sdl(col, opacity), Rotation());
+    if (f.focused() && f.interactable()) {
+        float cx = empty ? (f.halign == engine::HAlign::Center ? r.x + r.w / 2 : f.halign == engine::HAlign::Right ? r.x + r.w - inset : r.x + inset)
+                         : x + tw + 1;
+        float cw = std::max(1.0f, std::round(2 * scale));
+        float ch = px * 1.15f;
+        quad(m_r, nullptr, { std::round(cx), std::round(r.y + (r.h - ch) / 2), cw, ch }, 0, 0, 1, 1, to_sdl(f.color, opacity), Rotation());
+    }
+    SDL_RenderSetClipRect(m_r, nullptr);
+}
+
+engine::Vec2 SdlRenderer::measure_text(const std::string& utf8, float pixel_size, bool bold)
+{
+    TTF_Font* f = font(static_cast<int>(std::lround(pixel_size)), bold);
+    int w = 0, h = 0;
+    if (f && !utf8.empty())
+        TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+    else if (f)
+        h = TTF_FontHeight(f);
+    return { static_cast<float>(w), static_cast<float>(h) };
+}
+
+// ---------------------------------------------------------------- screenshots
+bool SdlRenderer::read_frame(SDL_Surface** out)
+{
+    if (m_window) {
+        // A window's back buffer is undefined after presenting: draw again.
+        std::vector<engine::Node*> roots;
+        for (auto& r : m_last_roots)
+            if (r)
+                roots.push_back(r.get());
+        render(roots);
+    }
+    engine::Vec2 sz = output_size();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(sz.x), static_cast<int>(sz.y), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return false;
+    if (SDL_RenderReadPixels(m_r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        SDL_FreeSurface(s);
+        return false;
+    }
+    *out = s;
+    return true;
+}
+
+bool SdlRenderer::screenshot(const std::string& png_path)
+{
+    SDL_Surface* s = nullptr;
+    if (!read_frame(&s))
+        return false;
+    std::error_code ec;
+    auto parent = std::filesystem::path(png_path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ec);
+    bool ok = IMG_SavePNG(s, png_path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+bool SdlRenderer::read_pixel(int x, int y, uint8_t rgba[4])
+{
+    engine::Vec2 sz = output_size();
+    if (x < 0 || y < 0 || x >= sz.x || y >= sz.y)
+        return false;
+    SDL_Rect one { x, y, 1, 1 };
+    uint32_t px = 0;
+    if (SDL_RenderReadPixels(m_r, &one, SDL_PIXELFORMAT_RGBA32, &px, 4) != 0)
+        return false;
+    std::memcpy(rgba, &px, 4);
+    return true;
+}
+
+} // namespace platform
