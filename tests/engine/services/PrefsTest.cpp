@@ -88,16 +88,18 @@ TEST_F(PrefsTest, DamagedFileGivesAnEmptyStoreInMemoryAndIsLeftAlone)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
 }
 
-// A child flushes two related values round after round and is killed at a
-// random moment; every reopening sees both from one and the same complete
-// round, never older than the last round it confirmed.
+// A child flushes a set of related values round after round and is killed
+// at a random moment of a flush; every reopening sees them all from one and
+// the same complete round, never older than the last round it finished.
 TEST_F(PrefsTest, KillDuringFlushLeavesOldOrNewValues)
 {
-    auto value_of = [](int round, char fill) { return std::to_string(round) + ":" + std::string(50'000, fill); };
+    constexpr int k_keys = 12;
+    auto key_of = [](int i) { return "k" + std::to_string(i); };
+    auto value_of = [](int round, int i) { return std::to_string(round) + ":" + std::string(20'000, char('a' + (round + i) % 26)); };
     auto round_of = [](const std::optional<std::string>& v) { return v ? std::stoi(*v) : 0; };
     std::mt19937 random(12345);
 
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int attempt = 0; attempt < 30; ++attempt) {
         int pipe_fd[2];
         ASSERT_EQ(pipe(pipe_fd), 0);
         pid_t child = fork();
@@ -105,20 +107,23 @@ TEST_F(PrefsTest, KillDuringFlushLeavesOldOrNewValues)
         if (child == 0) {
             close(pipe_fd[0]);
             auto prefs = platform::make_sqlite_prefs(m_path);
-            for (int round = round_of(prefs->get("a")) + 1;; ++round) {
-                prefs->set("a", value_of(round, char('a' + round % 26)));
-                prefs->set("b", value_of(round, char('A' + round % 26)));
-                if (!prefs->flush())
-                    _exit(3);
+            for (int round = round_of(prefs->get(key_of(0))) + 1;; ++round) {
+                for (int i = 0; i < k_keys; ++i)
+                    prefs->set(key_of(i), value_of(round, i));
+                // Tells the parent a flush begins: the previous one is done.
                 if (write(pipe_fd[1], "x", 1) != 1)
                     _exit(4);
+                if (!prefs->flush())
+                    _exit(3);
             }
         }
         close(pipe_fd[1]);
-        int confirmed = std::uniform_int_distribution<int>(1, 8)(random);
+        int started = std::uniform_int_distribution<int>(1, 4)(random);
         char byte;
-        for (int i = 0; i < confirmed; ++i)
+        for (int i = 0; i < started; ++i)
             ASSERT_EQ(read(pipe_fd[0], &byte, 1), 1) << "the child stopped flushing";
+        // Lands the kill somewhere inside the flush that just began.
+        for (volatile int spin = std::uniform_int_distribution<int>(0, 400'000)(random); spin > 0; --spin) { }
         ::kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -126,12 +131,10 @@ TEST_F(PrefsTest, KillDuringFlushLeavesOldOrNewValues)
         ASSERT_TRUE(WIFSIGNALED(status));
 
         auto prefs = platform::make_sqlite_prefs(m_path);
-        auto a = prefs->get("a"), b = prefs->get("b");
-        ASSERT_TRUE(a && b);
-        int round = round_of(a);
-        EXPECT_EQ(*a, value_of(round, char('a' + round % 26)));
-        EXPECT_EQ(*b, value_of(round, char('A' + round % 26)));
-        EXPECT_GE(round, confirmed);
+        int round = round_of(prefs->get(key_of(0)));
+        EXPECT_GE(round, started - 1);
+        for (int i = 0; i < k_keys; ++i)
+            ASSERT_EQ(prefs->get(key_of(i)), value_of(round, i)) << "attempt " << attempt << ", key " << i;
     }
 }
 
