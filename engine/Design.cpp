@@ -676,7 +676,7 @@ private:
             w.fail(what + ": no file \"" + asset + "\" in the assets folder");
     }
 
-    // {"type": "X", "fields": {"Name": "path" | ["path", ...] | value}}
+    // {"type": "X", "fields": {"Name": "path" | ["path", ...] | value}, "events": {"Name": [calls]}}
     void read_controller(const Where& w, const json& j, Node& node)
     {
         expect(w, j, j.is_object() && j.contains("type") && j["type"].is_string(), "controller", "an object with a \"type\"");
@@ -691,6 +691,15 @@ private:
                  expect(w, v, v.is_object(), type + " fields", "an object");
                  for (auto& [field, value] : v.items())
                      read_field(w, *info, *c, field, value);
+             } },
+            { "events", [&](const json& v) {
+                 expect(w, v, v.is_object(), type + " events", "an object");
+                 for (auto& [event, calls] : v.items()) {
+                     auto it = info->events.find(event);
+                     if (it == info->events.end())
+                         w.fail("unknown event \"" + event + "\" of " + type);
+                     read_calls(w, calls, type + " event \"" + event + "\"", false, it->second(*c));
+                 }
              } },
         };
         read_keys(w, j, type, h, { "type" });

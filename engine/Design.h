@@ -44,6 +44,8 @@ struct ControllerInfo {
         std::function<void(Component&, const Arg&)> call;
     };
     std::map<std::string, Op> ops;
+    // Events a design fills with calls ("events" of the controller entry).
+    std::map<std::string, std::function<std::vector<BoundCall>&(Component&)>> events;
     // What each bound node field or list holds now (scripted runs reach nodes by field).
     std::map<std::string, std::function<std::vector<Node*>(const Component&)>> getters;
     // Points bound node fields into a copied subtree (see Component::remap).
@@ -86,6 +88,13 @@ public:
     template<class V> ControllerBuilder& value(const std::string& name, V T::*m)
     {
         m_info.value_fields[name] = [m](Component& c, const nlohmann::json& j) { static_cast<T&>(c).*m = j.get<V>(); };
+        return *this;
+    }
+    // An Event<> member whose calls the design gives; they follow a template copy.
+    ControllerBuilder& event(const std::string& name, Event<> T::*m)
+    {
+        m_info.events[name] = [m](Component& c) -> std::vector<BoundCall>& { return (static_cast<T&>(c).*m).bound; };
+        m_info.remaps.push_back([m](Component& c, const NodeMap& map) { (static_cast<T&>(c).*m).remap(map); });
         return *this;
     }
     ControllerBuilder& op(const std::string& name, void (T::*f)())
