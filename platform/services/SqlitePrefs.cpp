@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -20,7 +21,7 @@ public:
             // Keep the damaged file for whoever wants to rescue it, and run on
             // an empty store that lives as long as the process.
             std::fprintf(stderr, "aula: preference store unreadable (%s); using an empty one in memory\n",
-                m_db ? sqlite3_errmsg(m_db) : "cannot open");
+                m_problem.c_str());
             close();
             m_durable = false;
             if (sqlite3_open(":memory:", &m_db) != SQLITE_OK || !prepare_schema())
@@ -88,13 +89,37 @@ private:
         auto folder = std::filesystem::path(path).parent_path();
         if (!folder.empty())
             std::filesystem::create_directories(folder, ec);
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            m_problem = m_db ? sqlite3_errmsg(m_db) : "cannot open";
             return false;
+        }
         sqlite3_busy_timeout(m_db, 5000);
-        // The first statements read the header: a file that is not a database
-        // fails here rather than later.
-        return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") && prepare_schema()
-            && exec("SELECT count(*) FROM prefs");
+        // A file that is not a database fails at the first statement; a
+        // damaged one fails the check.
+        if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")) {
+            m_problem = sqlite3_errmsg(m_db);
+            return false;
+        }
+        if (!intact()) {
+            m_problem = "damaged";
+            return false;
+        }
+        if (!prepare_schema()) {
+            m_problem = sqlite3_errmsg(m_db);
+            return false;
+        }
+        return true;
+    }
+
+    bool intact()
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK)
+            return false;
+        bool ok = sqlite3_step(stmt) == SQLITE_ROW
+            && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
+        sqlite3_finalize(stmt);
+        return ok;
     }
 
     bool prepare_schema()
@@ -127,6 +152,7 @@ private:
     sqlite3_stmt* m_select { nullptr };
     sqlite3_stmt* m_upsert { nullptr };
     sqlite3_stmt* m_delete { nullptr };
+    std::string m_problem;
     bool m_durable { true };   // false when running on the in-memory fallback
     std::map<std::string, std::optional<std::string>> m_pending;   // none = removed
 };

@@ -74,18 +74,39 @@ TEST_F(PrefsTest, KeysAndValuesAreStoredAsGiven)
 
 TEST_F(PrefsTest, DamagedFileGivesAnEmptyStoreInMemoryAndIsLeftAlone)
 {
-    fs::create_directories(fs::path(m_path).parent_path());
-    const std::string junk(8192, 'q');
-    std::ofstream(m_path, std::ios::binary) << junk;
+    {
+        auto prefs = platform::make_sqlite_prefs(m_path);
+        for (int i = 0; i < 50; ++i)
+            prefs->set("key" + std::to_string(i), std::string(3000, char('a' + i % 26)));
+        ASSERT_TRUE(prefs->flush());
+    }
+    std::string database;
+    {
+        std::ifstream in(m_path, std::ios::binary);
+        database.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(database.size(), 8192u);
+    std::string scrambled = database;
+    for (size_t i = 4096; i < scrambled.size(); i += 7)
+        scrambled[i] = char(scrambled[i] ^ 0x5A);
+    const std::pair<const char*, std::string> cases[] = {
+        { "not a database", std::string(8192, 'q') },
+        { "damaged pages", scrambled },
+    };
+    for (auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        std::ofstream(m_path, std::ios::binary | std::ios::trunc) << bytes;
 
-    auto prefs = platform::make_sqlite_prefs(m_path);
-    EXPECT_EQ(prefs->get("Save"), std::nullopt);
-    prefs->set("Save", "kept for the session");
-    EXPECT_FALSE(prefs->flush()) << "nothing reached the disk";
-    EXPECT_EQ(prefs->get("Save"), "kept for the session");
+        auto prefs = platform::make_sqlite_prefs(m_path);
+        EXPECT_EQ(prefs->get("Save"), std::nullopt);
+        prefs->set("Save", "kept for the session");
+        EXPECT_FALSE(prefs->flush()) << "nothing reached the disk";
+        EXPECT_EQ(prefs->get("Save"), "kept for the session");
+        prefs.reset();
 
-    std::ifstream in(m_path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+        std::ifstream in(m_path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    }
 }
 
 // A child flushes a set of related values round after round and is killed
@@ -123,7 +144,10 @@ TEST_F(PrefsTest, KillDuringFlushLeavesOldOrNewValues)
         for (int i = 0; i < started; ++i)
             ASSERT_EQ(read(pipe_fd[0], &byte, 1), 1) << "the child stopped flushing";
         // Lands the kill somewhere inside the flush that just began.
-        for (volatile int spin = std::uniform_int_distribution<int>(0, 400'000)(random); spin > 0; --spin) { }
+        volatile int sink = 0;
+        for (int spin = std::uniform_int_distribution<int>(0, 400'000)(random); spin > 0; --spin)
+            sink = spin;
+        (void)sink;
         ::kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
