@@ -160,6 +160,7 @@ TEST_F(AudioTest, ClipLengthComesFromTheDecodedSound)
 TEST_F(AudioTest, BytesThatAreNotAudioGiveNone)
 {
     std::string real = mp3("cbr", 44100, "-b 128");
+    write_tone_wav(scratch("plain.wav"), 22050, 0.5);
     const std::pair<const char*, std::string> cases[] = {
         { "empty", "" },
         { "an HTML error page", "<html><body>404 Not Found</body></html>" },
@@ -168,6 +169,7 @@ TEST_F(AudioTest, BytesThatAreNotAudioGiveNone)
         { "a tag with nothing after it", std::string("ID3\x03\0\0\0\0\0\x10", 10) + std::string(16, '\0') },
         { "a PNG header", "\x89PNG\r\n\x1a\n" + random_bytes(500, 4) },
         { "the first bytes only", real.substr(0, 3) },
+        { "a WAV file, sound but not MPEG audio", read_file(scratch("plain.wav")) },
     };
     for (auto& [what, bytes] : cases)
         EXPECT_EQ(m_audio->decode(bytes), nullptr) << what;
