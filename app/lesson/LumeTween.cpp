@@ -164,14 +164,16 @@ void LumeTween::fun_alpha(bool ocultarObj) { inicia(tarefaAlpha(ocultarObj)); }
 void LumeTween::fun_fill() { inicia(tarefaFill()); }
 
 // The records are copied at the start: a task runs with the settings it
-// began with.
+// began with. No delay means none, not one frame: an animation set to start
+// at once does not show its object's design state first.
 engine::Task<> LumeTween::tarefaEscala()
 {
     Escala r = escala;
     if (!r.doEstadoAtual)
         if (auto* g = alvo())
             g->rect().scale = { r.inicio[0], r.inicio[1] };
-    co_await engine::wait_seconds(r.espera);
+    if (r.espera > 0)
+        co_await engine::wait_seconds(r.espera);
     auto* g = alvo();
     if (!g)
         co_return;
@@ -192,7 +194,8 @@ engine::Task<> LumeTween::tarefaPosicao()
     if (!r.doEstadoAtual)
         if (auto* g = alvo())
             g->rect().anchored_position = { r.inicio[0], r.inicio[1] };
-    co_await engine::wait_seconds(r.espera);
+    if (r.espera > 0)
+        co_await engine::wait_seconds(r.espera);
     if (auto* g = alvo())
         engine::Engine::current().tweens().to(*g, engine::TweenProp::Position, { r.destino[0], r.destino[1] }, r.tempo, r.tipo);
     co_await engine::wait_seconds(r.tempo);
@@ -207,7 +210,8 @@ engine::Task<> LumeTween::tarefaRotacao()
     if (!r.doEstadoAtual)
         if (auto* g = alvo())
             g->rect().rotation = r.inicio[2];
-    co_await engine::wait_seconds(r.espera);
+    if (r.espera > 0)
+        co_await engine::wait_seconds(r.espera);
     if (auto* g = alvo())
         engine::Engine::current().tweens().to(*g, engine::TweenProp::Rotation, { r.destino[2], 0 }, r.tempo, r.tipo);
 }
@@ -218,7 +222,8 @@ engine::Task<> LumeTween::tarefaAlpha(bool ocultarObj)
     if (!r.doEstadoAtual)
         if (auto* g = alvo())
             g->set_opacity(r.inicio);
-    co_await engine::wait_seconds(r.espera);
+    if (r.espera > 0)
+        co_await engine::wait_seconds(r.espera);
     auto* g = alvo();
     if (!g)
         co_return;
@@ -241,7 +246,8 @@ engine::Task<> LumeTween::tarefaFill()
     if (!r.doEstadoAtual)
         if (auto* p = picture())
             p->set_fill_amount(r.inicio);
-    co_await engine::wait_seconds(r.espera);
+    if (r.espera > 0)
+        co_await engine::wait_seconds(r.espera);
     // A step of 0 or less would never end.
     if (r.tempo <= 0)
         co_return;
