@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 fs::path make_certs(const std::string& name)
 {
-    fs::path dir = fs::path(AULA_BINARY_DIR) / "test-certs" / name;
+    // One folder per process: ctest runs the cases side by side.
+    fs::path dir = fs::path(AULA_BINARY_DIR) / "test-certs" / (std::to_string(getpid()) + "-" + name);
     std::string command = std::string(AULA_SOURCE_DIR) + "/scripts/make-certs " + dir.string();
     if (std::system(command.c_str()) != 0)
         return {};
@@ -83,6 +84,9 @@ protected:
         s_server->stop();
         s_thread.join();
         s_server.reset();
+        std::error_code ec;
+        fs::remove_all(s_certs, ec);
+        fs::remove_all(s_other_ca, ec);
     }
 
     void SetUp() override

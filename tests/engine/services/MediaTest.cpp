@@ -15,9 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder per test: ctest runs the cases side by side.
 fs::path scratch(const std::string& name)
 {
-    fs::path dir = fs::path(AULA_BINARY_DIR) / "test-media";
+    auto test = testing::UnitTest::GetInstance()->current_test_info();
+    fs::path dir = fs::path(AULA_BINARY_DIR) / "test-media" / (std::string(test->test_suite_name()) + "." + test->name());
     fs::create_directories(dir);
     return dir / name;
 }

@@ -16,7 +16,8 @@ class QrTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::path(AULA_BINARY_DIR) / "test-qr";
+        auto test = testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::path(AULA_BINARY_DIR) / "test-qr" / test->name();
         fs::create_directories(m_dir);
         m_code_png = (m_dir / "code.png").string();
         if (!qrframes::encode_png(k_text, m_code_png))
