@@ -3,6 +3,7 @@
 //   aula [--headless] [--config FILE] [--data DIR] [--size WxH]
 //        [--script FILE|-] [--tool NAME [--content FILE]]
 #include "app/AppConfig.h"
+#include "app/tools/GravarBD.h"
 #include "engine/Engine.h"
 #include "engine/Screens.h"
 #include "engine/script/ScriptRunner.h"
@@ -123,11 +124,47 @@ std::string load_settings(const std::string& path, app::Settings& s)
     return {};
 }
 
-// Tools are later additions; the arguments are parsed so scripts can rely on them.
-int run_tool(const Args& a)
+// The content tool, headless: runs until it has written everything or
+// refused the file, echoing the debug log on stdout.
+int run_tool_headless(platform::Options& opt)
 {
-    std::fprintf(stderr, "aula: tool \"%s\" is not available in this build\n", a.tool.c_str());
-    return 2;
+    if (!platform::init_headless_sdl())
+        return 1;
+    int status = 1;
+    {
+        platform::Backends backends(opt);
+        engine::Engine engine(backends.services());
+        platform::Headless host(engine, opt.width, opt.height);
+        engine::Log* log = engine.services().log;
+        std::string error;
+        if (!host.open_screen("GravarBD", &error)) {
+            std::fprintf(stderr, "aula: the tool screen does not load: %s\n", error.c_str());
+        } else {
+            size_t printed = 0;
+            bool done = false;
+            host.frame();   // the screen is shown at the end of a frame
+            while (!done) {
+                host.frame();
+                const auto& lines = log->lines();
+                for (; printed < lines.size(); ++printed) {
+                    std::cout << lines[printed] << '\n';
+                    if (lines[printed] == "GRAVOU TUDO") {
+                        status = 0;
+                        done = true;
+                    } else if (lines[printed].starts_with("ERROR: ")) {
+                        done = true;
+                    }
+                }
+                if (!done && engine.tasks().task_count() == 0) {
+                    std::fprintf(stderr, "aula: the tool stopped without finishing\n");
+                    done = true;
+                }
+            }
+            std::cout.flush();
+        }
+    }
+    SDL_Quit();
+    return status;
 }
 
 int run_headless(const Args& a, platform::Options& opt)
@@ -163,7 +200,7 @@ int run_headless(const Args& a, platform::Options& opt)
     return status;
 }
 
-int run_windowed(platform::Options& opt)
+int run_windowed(platform::Options& opt, const char* first_screen = app::k_first_screen)
 {
     platform::WindowOptions wo;
     wo.width = opt.width;
@@ -177,7 +214,7 @@ int run_windowed(platform::Options& opt)
         engine::Engine engine(backends.services());
         engine.set_renderer(&window->renderer());
         std::string error;
-        if (!engine.screens().open(app::k_first_screen, &error))
+        if (!engine.screens().open(first_screen, &error))
             std::fprintf(stderr, "aula: the first screen does not load: %s\n", error.c_str());
         else
             status = platform::run_window(engine, *window);
@@ -186,6 +223,15 @@ int run_windowed(platform::Options& opt)
     window.reset();
     SDL_Quit();
     return status;
+}
+
+int run_tool(const Args& a, platform::Options& opt)
+{
+    if (a.tool != "gravarbd") {
+        std::fprintf(stderr, "aula: unknown tool \"%s\" (known: gravarbd)\n", a.tool.c_str());
+        return 2;
+    }
+    return opt.headless ? run_tool_headless(opt) : run_windowed(opt, "GravarBD");
 }
 
 } // namespace
@@ -201,9 +247,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "aula: %s\n", err.c_str());
             return 2;
         }
-    if (!a.tool.empty())
-        return run_tool(a);
-
     bool headless = a.headless || !a.script.empty();
     platform::Options opt;
     opt.headless = headless;
@@ -216,5 +259,9 @@ int main(int argc, char** argv)
         opt.width = 405;
         opt.height = 720;
     }
+    // Also for scripted runs that open the tool screen themselves.
+    app::GravarBD::ArquivoConteudo = a.content.empty() ? app::GravarBD::ArquivoPadrao(opt.data_dir) : a.content;
+    if (!a.tool.empty())
+        return run_tool(a, opt);
     return headless ? run_headless(a, opt) : run_windowed(opt);
 }
