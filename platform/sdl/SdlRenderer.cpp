@@ -173,9 +173,27 @@ private:
 Geometry g_geo;
 std::vector<SDL_FPoint> g_a, g_b;
 
-// A textured (or plain) quad, rotated about `pivot`.
+// A textured (or plain) quad, rotated about `pivot`. Upright quads take the
+// renderer's blit and fill paths, which a software renderer does far faster
+// than triangles.
 void quad(SDL_Renderer* r, SDL_Texture* tex, SDL_FRect dst, float u0, float v0, float u1, float v1, SDL_Color col, const Rotation& rot)
 {
+    if (rot.none) {
+        if (tex) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            SDL_Rect src { static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0 };
+            src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
+            src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
+            SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(tex, col.a);
+            SDL_RenderCopyF(r, tex, &src, &dst);
+        } else {
+            SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRectF(r, &dst);
+        }
+        return;
+    }
     int a = g_geo.add(rot.apply(dst.x, dst.y), col, { u0, v0 });
     int b = g_geo.add(rot.apply(dst.x + dst.w, dst.y), col, { u1, v0 });
     int c = g_geo.add(rot.apply(dst.x + dst.w, dst.y + dst.h), col, { u1, v1 });
@@ -183,6 +201,51 @@ void quad(SDL_Renderer* r, SDL_Texture* tex, SDL_FRect dst, float u0, float v0, 
     g_geo.tri(a, b, c);
     g_geo.tri(a, c, d);
     g_geo.draw(r, tex);
+}
+
+void fill_rect(SDL_Renderer* r, float x0, float y0, float x1, float y1, SDL_Color col)
+{
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    SDL_FRect f { x0, y0, x1 - x0, y1 - y0 };
+    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(r, &f);
+}
+
+// An opaque upright rounded rectangle on whole pixels: rectangles for the
+// body, triangles only for the four corners.
+void fill_rounded_fast(SDL_Renderer* r, const engine::Rect& rect, float radius, int segs, SDL_Color col)
+{
+    float x0 = std::round(rect.x), y0 = std::round(rect.y);
+    float x1 = std::round(rect.x + rect.w), y1 = std::round(rect.y + rect.h);
+    float rr = std::round(std::min({ radius, (x1 - x0) / 2, (y1 - y0) / 2 }));
+    fill_rect(r, x0 + rr, y0, x1 - rr, y1, col);
+    fill_rect(r, x0, y0 + rr, x0 + rr, y1 - rr, col);
+    fill_rect(r, x1 - rr, y0 + rr, x1, y1 - rr, col);
+    if (rr <= 0)
+        return;
+    SDL_Color clear = col;
+    clear.a = 0;
+    const float cxs[4] = { x0 + rr, x1 - rr, x1 - rr, x0 + rr };
+    const float cys[4] = { y0 + rr, y0 + rr, y1 - rr, y1 - rr };
+    const float start[4] = { 180, 270, 0, 90 };
+    for (int c = 0; c < 4; ++c) {
+        int centre = g_geo.add({ cxs[c], cys[c] }, col);
+        int first = -1;
+        for (int k = 0; k <= segs; ++k) {
+            float a = (start[c] + 90.0f * k / std::max(1, segs)) * static_cast<float>(M_PI) / 180.0f;
+            float ca = std::cos(a), sa = std::sin(a);
+            int in = g_geo.add({ cxs[c] + (rr - 0.5f) * ca, cys[c] + (rr - 0.5f) * sa }, col);
+            int out = g_geo.add({ cxs[c] + (rr + 0.5f) * ca, cys[c] + (rr + 0.5f) * sa }, clear);
+            if (first >= 0) {
+                g_geo.tri(centre, first, in);
+                g_geo.tri(first, first + 1, out);
+                g_geo.tri(first, out, in);
+            }
+            first = in;
+        }
+    }
+    g_geo.draw(r);
 }
 
 int corner_segments(float radius_px) { return radius_px < 0.5f ? 0 : std::clamp(static_cast<int>(radius_px / 2) + 2, 2, 24); }
@@ -333,12 +396,18 @@ void SdlRenderer::draw_shape(engine::Node& n, const engine::Shape& s, float opac
         SDL_Color c = to_sdl(fill, opacity);
         clear_edge = c;
         clear_edge.a = 0;
+        if (rot.none && !s.circle && (radius < 0.5f || c.a == 255)) {
+            fill_rounded_fast(m_r, r, radius < 0.5f ? 0 : radius, segs, c);
+            c.a = 0;   // done
+        }
         // Curved or turned edges get a one-pixel fade against jaggies;
         // straight upright ones stay crisp on the pixel grid.
         bool smooth = s.circle || radius >= 0.5f || !rot.none;
-        outline_points(g_a, r, radius, s.circle, segs, smooth ? -0.5f : 0.0f);
-        g_geo.fan(g_a, { r.x + r.w / 2, r.y + r.h / 2 }, c, rot);
-        if (smooth) {
+        if (c.a > 0) {
+            outline_points(g_a, r, radius, s.circle, segs, smooth ? -0.5f : 0.0f);
+            g_geo.fan(g_a, { r.x + r.w / 2, r.y + r.h / 2 }, c, rot);
+        }
+        if (c.a > 0 && smooth) {
             outline_points(g_b, r, radius, s.circle, segs, 0.5f);
             g_geo.band(g_b, clear_edge, g_a, c, rot);
         }
