@@ -33,7 +33,8 @@ protected:
         dir = fs::temp_directory_path() / ("aula-overlay-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        fs::copy(fs::path(AULA_SOURCE_DIR) / "assets" / "Prefabs", dir / "Prefabs", fs::copy_options::recursive);
+        for (const char* pasta : { "Prefabs", "Images" })
+            fs::copy(fs::path(AULA_SOURCE_DIR) / "assets" / pasta, dir / pasta, fs::copy_options::recursive);
         for (const char* tela : { "Tela", "Outra" })
             std::ofstream(dir / (std::string(tela) + ".json"))
                 << R"({"name":")" << tela << R"(","rect":{"anchor":"stretch"},"components":[{"type":"ScreenScaler"}],)"
