@@ -60,8 +60,6 @@ public:
     void on_drag_end(engine::Vec2 pointer) override;
     void on_trigger_exit(engine::Node& area) override;
 
-    bool arrastandoAgora() const { return arrastando; }
-
 private:
     void ajustaVolta();
     void levanta(bool);
