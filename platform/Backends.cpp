@@ -25,7 +25,7 @@ Backends::Backends(const Options& o)
         m->options.data_dir = default_data_dir();
     const std::string& dir = m->options.data_dir;
     // The log first: the others may report through it.
-    m->log = make_log(dir + "/aula.log", !o.headless);
+    m->log = make_log(dir + "/aula.log", true);
     m->http = make_curl_http(o.ca_file);
     m->prefs = make_sqlite_prefs(dir + "/prefs.sqlite");
     m->images = make_sdl_images();
