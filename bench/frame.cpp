@@ -126,11 +126,13 @@ int bench_startup()
     auto t0 = clk::now();
     std::string data = temp_dir("data");
     platform::init_headless_sdl();
+    double sdl = ms_since(t0);
     {
         platform::Options opt;
         opt.headless = true;
         opt.data_dir = data;
         platform::Backends backends(opt);
+        double services = ms_since(t0);
         engine::Engine engine(backends.services());
         platform::Headless host(engine, 720, 1280);
         std::string err;
@@ -138,9 +140,10 @@ int bench_startup()
             std::fprintf(stderr, "bench: %s\n", err.c_str());
             return 1;
         }
+        double design = ms_since(t0);
         host.frame();   // opens the screen, lays it out and draws it
-        std::printf("startup: %.1f ms from start to the first drawn frame of %s (backends, engine, design, fonts)\n", ms_since(t0),
-            app::k_first_screen);
+        std::printf("startup: %.1f ms from start to the first drawn frame of %s (SDL %.1f, backends %.1f, design %.1f, first frame %.1f)\n",
+            ms_since(t0), app::k_first_screen, sdl, services - sdl, design - services, ms_since(t0) - design);
     }
     fs::remove_all(data);
     return 0;
