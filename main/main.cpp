@@ -1,7 +1,7 @@
 // The app: a window on the first screen, or a headless scripted run.
 //
 //   aula [--headless] [--config FILE] [--data DIR] [--size WxH]
-//        [--script FILE|-] [--tool NAME [--content FILE]]
+//        [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]
 #include "app/AppConfig.h"
 #include "app/tools/GravarBD.h"
 #include "engine/Engine.h"
@@ -30,13 +30,14 @@ struct Args {
     std::string script;
     std::string tool;
     std::string content;
+    std::string assets;   // headless runs: designs and pictures from here instead of assets/
 };
 
 int usage(const std::string& why)
 {
     std::fprintf(stderr,
         "aula: %s\n"
-        "usage: aula [--headless] [--config FILE] [--data DIR] [--size WxH] [--script FILE|-] [--tool NAME [--content FILE]]\n",
+        "usage: aula [--headless] [--config FILE] [--data DIR] [--size WxH] [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]\n",
         why.c_str());
     return 2;
 }
@@ -66,7 +67,7 @@ std::string parse_args(int argc, char** argv, Args& a)
         };
         if (arg == "--headless") {
             a.headless = true;
-        } else if (arg == "--config" || arg == "--data" || arg == "--script" || arg == "--tool" || arg == "--content" || arg == "--size") {
+        } else if (arg == "--config" || arg == "--data" || arg == "--script" || arg == "--tool" || arg == "--content" || arg == "--size" || arg == "--assets") {
             std::string v;
             if (!value(v))
                 return arg + " needs a value";
@@ -78,6 +79,8 @@ std::string parse_args(int argc, char** argv, Args& a)
                 a.script = v;
             else if (arg == "--tool")
                 a.tool = v;
+            else if (arg == "--assets")
+                a.assets = v;
             else if (arg == "--content")
                 a.content = v;
             else {
@@ -184,7 +187,7 @@ int run_headless(const Args& a, platform::Options& opt)
     int status = 1;
     {
         platform::Backends backends(opt);
-        engine::Engine engine(backends.services());
+        engine::Engine engine(backends.services(), a.assets.empty() ? std::string(AULA_ASSETS_DIR) : a.assets);
         platform::Headless host(engine, opt.width, opt.height);
         std::string error;
         if (!host.open_screen(app::k_first_screen, &error)) {
