@@ -136,9 +136,13 @@ int run_tool_headless(platform::Options& opt)
     int status = 1;
     {
         platform::Backends backends(opt);
-        engine::Engine engine(backends.services());
+        // The tool's lines go to stdout once: its own log does not echo them on stderr.
+        auto tool_log = platform::make_log(opt.data_dir + "/aula.log", false);
+        engine::Services services = backends.services();
+        services.log = tool_log.get();
+        engine::Engine engine(services);
         platform::Headless host(engine, opt.width, opt.height);
-        engine::Log* log = engine.services().log;
+        engine::Log* log = tool_log.get();
         std::string error;
         if (!host.open_screen("GravarBD", &error)) {
             std::fprintf(stderr, "aula: the tool screen does not load: %s\n", error.c_str());
