@@ -173,6 +173,17 @@ private:
 Geometry g_geo;
 std::vector<SDL_FPoint> g_a, g_b;
 
+// Opaque fills skip blending: a software renderer then writes whole rows.
+void solid_fill(SDL_Renderer* r, const SDL_FRect& f, SDL_Color col)
+{
+    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    if (col.a == 255)
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectF(r, &f);
+    if (col.a == 255)
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
 // A textured (or plain) quad, rotated about `pivot`. Upright quads take the
 // renderer's blit and fill paths, which a software renderer does far faster
 // than triangles.
@@ -189,8 +200,7 @@ void quad(SDL_Renderer* r, SDL_Texture* tex, SDL_FRect dst, float u0, float v0, 
             SDL_SetTextureAlphaMod(tex, col.a);
             SDL_RenderCopyF(r, tex, &src, &dst);
         } else {
-            SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
-            SDL_RenderFillRectF(r, &dst);
+            solid_fill(r, dst, col);
         }
         return;
     }
@@ -208,8 +218,7 @@ void fill_rect(SDL_Renderer* r, float x0, float y0, float x1, float y1, SDL_Colo
     if (x1 <= x0 || y1 <= y0)
         return;
     SDL_FRect f { x0, y0, x1 - x0, y1 - y0 };
-    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
-    SDL_RenderFillRectF(r, &f);
+    solid_fill(r, f, col);
 }
 
 // An opaque upright rounded rectangle on whole pixels: rectangles for the
