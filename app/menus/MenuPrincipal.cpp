@@ -23,7 +23,8 @@ void MenuPrincipal::describe(engine::ControllerBuilder<MenuPrincipal>& b)
         .field("painelUnidades", &MenuPrincipal::painelUnidades)
         .field("painelLoad", &MenuPrincipal::painelLoad)
         .field("modeloBotaoUnidade", &MenuPrincipal::modeloBotaoUnidade)
-        .field("contentBotoes", &MenuPrincipal::contentBotoes);
+        .field("contentBotoes", &MenuPrincipal::contentBotoes)
+        .field("CampoLivros", &MenuPrincipal::CampoLivros);
     b.op("VerificaLogin", &MenuPrincipal::VerificaLogin)
         .op("MostrarSenha", &MenuPrincipal::MostrarSenha)
         .op("CliqueEsqueceuSenha", &MenuPrincipal::CliqueEsqueceuSenha)
@@ -71,6 +72,21 @@ void escreve(const engine::NodeRef& r, const std::string& msg)
         t->set_text(msg);
 }
 
+// The badge of a unit: the first character (whole, in UTF-8) of the last
+// word of its name, which tells "Unidade Centro" from "Unidade Norte".
+std::string Inicial(const std::string& nome)
+{
+    size_t fim = nome.find_last_not_of(' ');
+    if (fim == std::string::npos)
+        return {};
+    size_t ini = nome.find_last_of(' ', fim);
+    ini = ini == std::string::npos ? 0 : ini + 1;
+    size_t n = ini + 1;
+    while (n < nome.size() && (static_cast<unsigned char>(nome[n]) & 0xC0) == 0x80)
+        ++n;
+    return nome.substr(ini, n - ini);
+}
+
 void ativa(const engine::NodeRef& r, bool on)
 {
     if (!r)
@@ -104,6 +120,22 @@ void MenuPrincipal::MostraHome()
     // The unit panel lies over the login panel, not inside it.
     mostra(painelUnidades.get(), false);
     ControleInfos::LoadSave();
+    MostraLivros();
+}
+
+void MenuPrincipal::MostraLivros()
+{
+    const auto& save = ControleInfos::StrSave;
+    std::string lista;
+    if (!save.Aluno) {
+        lista = "Você tem acesso a todos os livros.";
+    } else if (save.ListaLivros.empty()) {
+        lista = "Nenhum livro liberado ainda.";
+    } else {
+        for (const auto& l : save.ListaLivros)
+            lista += (lista.empty() ? "" : " · ") + l.StrLivro;
+    }
+    escreve(CampoLivros, lista);
 }
 
 // ---------------------------------------------------------------- login
@@ -206,6 +238,9 @@ void MenuPrincipal::CriaBotoesUnidades(const std::vector<Unidade>& unidades)
         if (engine::Node* primeiro = botao->child(0))
             if (auto* t = primeiro->get<engine::Text>())
                 t->set_text(unidades[i].nome);
+        if (engine::Node* inicial = botao->find_descendant("Inicial"))
+            if (auto* t = inicial->get<engine::Text>())
+                t->set_text(Inicial(unidades[i].nome));
         if (auto* b = botao->get<engine::Button>()) {
             Unidade u = unidades[i];
             b->on_click.add([dono, u] {
@@ -348,8 +383,8 @@ engine::Task<> MenuPrincipal::tempoVerificarQRCode(std::string codigo)
         ControleInfos::InstanciaMsgErro(ControleInfos::MsgSemNet);
         co_return;
     }
-    // Book codes do not lead to lessons yet in this build.
-    ControleInfos::Debug("Codigo digitado: " + codigo + " (verificacao de codigos indisponivel)");
+    auto verificacao = ControleInfos::VerificarCodigo(std::move(codigo), false);
+    co_await verificacao;
 }
 
 void MenuPrincipal::CarregaCena(std::string cena)

@@ -35,6 +35,8 @@ public:
     engine::NodeRef painelLoad;
     engine::NodeRef modeloBotaoUnidade;
     engine::NodeRef contentBotoes;
+    // The home panel's list of the user's books (a text; may be left out).
+    engine::NodeRef CampoLivros;
 
     static constexpr double k_tempoMostraSenha = 2.0;
     static constexpr double k_tempoVoltaEmail = 2.0;
@@ -69,6 +71,7 @@ private:
     void IniciaLogin(std::string login, std::string senha);
     void RespostaDoLogin(RespostaLogin r);
     void MostraHome();
+    void MostraLivros();
     void CriaBotoesUnidades(const std::vector<Unidade>& unidades);
     void FalhaLogin(const std::string& msg);
     engine::Task<> tempoVerificaLogin(std::string login, std::string senha);
