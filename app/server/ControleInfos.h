@@ -132,6 +132,22 @@ public:
     static engine::Task<> VerificaLogin(std::string strUsuario, std::string strSenha,
         std::function<void(const std::string&)> result);
 
+    // ------------------------------------------------------------ uploads
+    // Stamps the local time "HH:mm:ss" into HorasInicio (inicio) or HorasFinal.
+    static void HorasAtividade(bool inicio);
+    // "registraAtvQR" of the question recorded last (IDRodada, StatusRodada).
+    static engine::Task<> SalvarProgressoBD();
+    // The same with the values taken when the question ended.
+    static engine::Task<> SalvarProgressoBD(std::string idAluno, std::string idRodada, std::string acerto);
+    // "trabalho_aluno": the score in percent (a whole number, no sign) with
+    // the current book, lesson and times.
+    static engine::Task<> SalvarRelatorioBD(std::string strPorcentagem);
+    // The same with the values taken when the activity ended.
+    static engine::Task<> SalvarRelatorioBD(std::string strPorcentagem, std::string idAluno, std::string livro,
+        std::string inicio, std::string fim, std::string lesson);
+    // "pegaRegistros" of the current book; the reply goes to the debug log.
+    static engine::Task<> CarregarProgressoBD();
+
     // ------------------------------------------------------------ misc
     static void Debug(const std::string& linha);
     // The start-up values of the process-wide state (a new run, or a test).

@@ -1,0 +1,94 @@
+// What every activity type shares: the media names, the download chain with
+// its connectivity check before each file, the question cursor over
+// Lesson::Rodada or the review list, judging through the lesson controller,
+// the retry wait and the going-on pause.
+//
+// Sections: media names · download chain · question cursor · judging ·
+// pauses
+//
+// The calling order these helpers wrap, for an activity component:
+//   on_start:  Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+//              parse ListaConteudoAtividade; cursor.Preenche(n);
+//              start CadeiaDownload(...) on node() (or nothing to fetch),
+//              then AtividadePronta() and show cursor.Atual().
+//   answer:    return unless ControleLesson::PodeClicar; close it; decide;
+//              if right: cursor.MarcaRemover(); then
+//              Julga(id = cursor.Atual(), titulo, acerto, callback).
+//   callback:  false -> start TempoClick(2) on node() (gate opens after it);
+//              true  -> bool fim = cursor.Avanca(); start
+//              PausaProxRodada(fim, clip, next) on node().
+//   Recomecar: cursor.Recomeca(); show cursor.Atual().
+// Every task is started on the activity's own node, so it ends with it.
+#pragma once
+
+#include "app/lesson/ControleLesson.h"
+#include "app/lesson/Lesson.h"
+#include "engine/Engine.h"
+#include "engine/Task.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// ---------------------------------------------------------------- media names
+// IdLivro + "_" + StrLesson without spaces + "_" + numero (recordings and
+// pictures of question i take numero i + 1).
+std::string NomeMidia(int numero);
+
+// ---------------------------------------------------------------- download chain
+// Fetches items 0 to quantidade - 1 one at a time. Before each one the
+// connectivity check runs; offline, the error popup shows MsgSemNet and the
+// chain stops for good (false). `baixa(i)` returns the task that fetches
+// item i and stores what arrived itself (for example
+// ControleLesson::DownloadAudio(NomeMidia(i + 1), callback)); return a task
+// that calls a member function rather than a coroutine lambda with captures.
+// True once every item has answered, arrived or not.
+engine::Task<bool> CadeiaDownload(int quantidade, std::function<engine::Task<>(int)> baixa);
+
+// ---------------------------------------------------------------- question cursor
+// Which record is the current question: during a redo the Id of review
+// entry rodadaReview, otherwise entry Lesson::Rodada of sortRodada. -1 when
+// the position is past the end (nothing to show).
+class CursorQuestao {
+public:
+    std::vector<int> sortRodada;   // question order: indices into the activity's records
+    int rodadaReview { 0 };        // position in the review list during a redo
+
+    // sortRodada = 0 .. n-1.
+    void Preenche(int n);
+    int Quantidade() const { return static_cast<int>(sortRodada.size()); }
+    int Atual() const;
+    // The question that ended last (after Avanca).
+    int Anterior() const;
+    // During a redo: marks the current review entry as answered right.
+    void MarcaRemover() const;
+    // A question ended: advances rodadaReview (redo) and Lesson::Rodada, moves
+    // the progress bar. True when that was the last question (FimGame next).
+    bool Avanca();
+    // A redo starts: back to the first review entry.
+    void Recomeca() { rodadaReview = 0; }
+
+private:
+    int EntradaReview(int pos) const;
+};
+
+// ---------------------------------------------------------------- judging
+// Starts Lesson::VerificarAcerto on the lesson's node; proxRodada runs at
+// once. Without a lesson screen (never in the app) the answer is dropped.
+void Julga(int id, std::string titulo, bool acerto, std::function<void(bool)> proxRodada);
+// The activity's content is ready: the lesson shows panels 0 and 5.
+void AtividadePronta();
+
+// ---------------------------------------------------------------- pauses
+// After a first wrong answer: waits, then opens the gate.
+engine::Task<> TempoClick(double segundos = 2.0);
+// After a question ended: plays `gravacao` through the lesson (when there is
+// one) and waits its length, waits `pausa`, then FimGame() when `fimGame`,
+// else `proxima()`.
+engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> gravacao, std::function<void()> proxima,
+    double pausa = 2.0);
+
+} // namespace app
