@@ -158,10 +158,17 @@ public:
             tri(a0 + i, b0 + j, b0 + i);
         }
     }
-    void draw(SDL_Renderer* r, SDL_Texture* tex = nullptr)
+    // `opaque`: every vertex has full alpha, so blending can be skipped
+    // (a software renderer blends each triangle through a scratch surface).
+    void draw(SDL_Renderer* r, SDL_Texture* tex = nullptr, bool opaque = false)
     {
+        bool plain = opaque && !tex;
+        if (plain)
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         if (!idx.empty())
             SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+        if (plain)
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         clear();
     }
 
@@ -238,22 +245,28 @@ void fill_rounded_fast(SDL_Renderer* r, const engine::Rect& rect, float radius, 
     const float cxs[4] = { x0 + rr, x1 - rr, x1 - rr, x0 + rr };
     const float cys[4] = { y0 + rr, y0 + rr, y1 - rr, y1 - rr };
     const float start[4] = { 180, 270, 0, 90 };
+    auto arc = [&](int c, int k, float rad) {
+        float a = (start[c] + 90.0f * k / std::max(1, segs)) * static_cast<float>(M_PI) / 180.0f;
+        return SDL_FPoint { cxs[c] + rad * std::cos(a), cys[c] + rad * std::sin(a) };
+    };
     for (int c = 0; c < 4; ++c) {
         int centre = g_geo.add({ cxs[c], cys[c] }, col);
-        int first = -1;
         for (int k = 0; k <= segs; ++k) {
-            float a = (start[c] + 90.0f * k / std::max(1, segs)) * static_cast<float>(M_PI) / 180.0f;
-            float ca = std::cos(a), sa = std::sin(a);
-            int in = g_geo.add({ cxs[c] + (rr - 0.5f) * ca, cys[c] + (rr - 0.5f) * sa }, col);
-            int out = g_geo.add({ cxs[c] + (rr + 0.5f) * ca, cys[c] + (rr + 0.5f) * sa }, clear);
-            if (first >= 0) {
-                g_geo.tri(centre, first, in);
-                g_geo.tri(first, first + 1, out);
-                g_geo.tri(first, out, in);
-            }
-            first = in;
+            int in = g_geo.add(arc(c, k, rr - 0.5f), col);
+            if (k > 0)
+                g_geo.tri(centre, in - 1, in);
         }
     }
+    g_geo.draw(r, nullptr, true);
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k <= segs; ++k) {
+            int in = g_geo.add(arc(c, k, rr - 0.5f), col);
+            int out = g_geo.add(arc(c, k, rr + 0.5f), clear);
+            if (k > 0) {
+                g_geo.tri(in - 2, out - 2, out);
+                g_geo.tri(in - 2, out, in);
+            }
+        }
     g_geo.draw(r);
 }
 
@@ -371,7 +384,7 @@ void SdlRenderer::draw_node(engine::Node& n, float opacity, bool top)
     if (!top && n.get<engine::ScreenScaler>())
         return;   // a nested canvas draws in its own turn
     float o = opacity * n.opacity();
-    if (o > 0.002f) {
+    if (o > 0.002f && on_screen(n)) {
         if (auto* s = n.get<engine::Shape>(); s && s->enabled())
             draw_shape(n, *s, o);
         if (auto* p = n.get<engine::Picture>(); p && p->enabled())
@@ -383,6 +396,21 @@ void SdlRenderer::draw_node(engine::Node& n, float opacity, bool top)
     }
     for (auto& c : n.children())
         draw_node(*c, o, false);
+}
+
+// Whether any of the node's own graphics can reach the output (its rect,
+// or the circle a rotation can sweep it through).
+bool SdlRenderer::on_screen(const engine::Node& n) const
+{
+    engine::Rect r = n.world_rect();
+    if (std::fabs(n.rect().rotation) > 0.001f) {
+        engine::Vec2 p = n.world_position();
+        float reach = std::hypot(std::max(p.x - r.x, r.x + r.w - p.x), std::max(p.y - r.y, r.y + r.h - p.y));
+        r = { p.x - reach, p.y - reach, 2 * reach, 2 * reach };
+    }
+    r = { r.x - 2, r.y - 2, r.w + 4, r.h + 4 };   // edge fades
+    engine::Vec2 out = output_size();
+    return r.overlaps({ 0, 0, out.x, out.y });
 }
 
 // ---------------------------------------------------------------- Shape
@@ -415,6 +443,7 @@ void SdlRenderer::draw_shape(engine::Node& n, const engine::Shape& s, float opac
         if (c.a > 0) {
             outline_points(g_a, r, radius, s.circle, segs, smooth ? -0.5f : 0.0f);
             g_geo.fan(g_a, { r.x + r.w / 2, r.y + r.h / 2 }, c, rot);
+            g_geo.draw(m_r, nullptr, c.a == 255);
         }
         if (c.a > 0 && smooth) {
             outline_points(g_b, r, radius, s.circle, segs, 0.5f);
@@ -423,6 +452,10 @@ void SdlRenderer::draw_shape(engine::Node& n, const engine::Shape& s, float opac
         g_geo.draw(m_r);
     }
     float ow = s.outline_width * n.world_scale();
+    if (line.a > 0 && ow > 0 && rot.none && !s.circle) {
+        outline_upright(r, radius, std::max(ow, 1.0f), segs, to_sdl(line, opacity));
+        return;
+    }
     if (line.a > 0 && ow > 0) {
         SDL_Color c = to_sdl(line, opacity);
         clear_edge = c;
@@ -435,6 +468,55 @@ void SdlRenderer::draw_shape(engine::Node& n, const engine::Shape& s, float opac
         g_geo.band(g_b, clear_edge, g_a, c, rot);
         g_geo.draw(m_r);
     }
+}
+
+// An upright outline: rectangles along the straight sides, triangles only
+// around the corners.
+void SdlRenderer::outline_upright(const engine::Rect& rect, float radius, float ow, int segs, SDL_Color col)
+{
+    float x0 = std::round(rect.x), y0 = std::round(rect.y);
+    float x1 = std::round(rect.x + rect.w), y1 = std::round(rect.y + rect.h);
+    ow = std::max(1.0f, std::round(ow));
+    float rr = std::round(std::min({ radius, (x1 - x0) / 2, (y1 - y0) / 2 }));
+    float side = std::max(rr, ow);   // straight runs start past the corners
+    fill_rect(m_r, x0 + side, y0, x1 - side, y0 + ow, col);
+    fill_rect(m_r, x0 + side, y1 - ow, x1 - side, y1, col);
+    fill_rect(m_r, x0, y0 + side, x0 + ow, y1 - side, col);
+    fill_rect(m_r, x1 - ow, y0 + side, x1, y1 - side, col);
+    if (rr < 0.5f || rr < ow) {
+        // Square (or nearly) corners: ow x ow blocks, or side x side when rounder.
+        fill_rect(m_r, x0, y0, x0 + side, y0 + ow, col);
+        fill_rect(m_r, x0, y0 + ow, x0 + ow, y0 + side, col);
+        fill_rect(m_r, x1 - side, y0, x1, y0 + ow, col);
+        fill_rect(m_r, x1 - ow, y0 + ow, x1, y0 + side, col);
+        fill_rect(m_r, x0, y1 - ow, x0 + side, y1, col);
+        fill_rect(m_r, x0, y1 - side, x0 + ow, y1 - ow, col);
+        fill_rect(m_r, x1 - side, y1 - ow, x1, y1, col);
+        fill_rect(m_r, x1 - ow, y1 - side, x1, y1 - ow, col);
+        return;
+    }
+    SDL_Color clear = col;
+    clear.a = 0;
+    const float cxs[4] = { x0 + rr, x1 - rr, x1 - rr, x0 + rr };
+    const float cys[4] = { y0 + rr, y0 + rr, y1 - rr, y1 - rr };
+    const float start[4] = { 180, 270, 0, 90 };
+    auto arc = [&](int c, int k, float rad) {
+        float a = (start[c] + 90.0f * k / std::max(1, segs)) * static_cast<float>(M_PI) / 180.0f;
+        return SDL_FPoint { cxs[c] + rad * std::cos(a), cys[c] + rad * std::sin(a) };
+    };
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k <= segs; ++k) {
+            int in = g_geo.add(arc(c, k, rr - ow), col);
+            int mid = g_geo.add(arc(c, k, rr - 0.5f), col);
+            int out = g_geo.add(arc(c, k, rr + 0.5f), clear);
+            if (k > 0) {
+                g_geo.tri(in - 3, mid - 3, mid);
+                g_geo.tri(in - 3, mid, in);
+                g_geo.tri(mid - 3, out - 3, out);
+                g_geo.tri(mid - 3, out, mid);
+            }
+        }
+    g_geo.draw(m_r);
 }
 
 // ---------------------------------------------------------------- Picture

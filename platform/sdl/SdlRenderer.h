@@ -15,6 +15,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Color;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
@@ -72,7 +73,9 @@ private:
 
     void render(const std::vector<engine::Node*>& roots);
     void draw_node(engine::Node& n, float opacity, bool top);
+    bool on_screen(const engine::Node& n) const;
     void draw_shape(engine::Node& n, const engine::Shape& s, float opacity);
+    void outline_upright(const engine::Rect& r, float radius, float width, int segs, SDL_Color col);
     void draw_picture(engine::Node& n, engine::Picture& p, float opacity);
     void draw_text(engine::Node& n, const engine::Text& t, float opacity);
     void draw_input(engine::Node& n, const engine::InputField& f, float opacity);

@@ -85,6 +85,11 @@ TEST_F(RenderTest, RoundedShapesPicturesAndOpacity)
     veil->set_opacity(0.5f);
     auto* white = place(*veil, "Branco", { 20, 170, 60, 20 })->add<engine::Picture>();
     white->color = { 255, 255, 255, 255 };   // no image: a plain rectangle
+    auto* frame = place(*root, "Moldura", { 20, 110, 60, 50 })->add<engine::Shape>();
+    frame->fill = { 0, 0, 0, 0 };
+    frame->outline = { 255, 255, 255, 255 };
+    frame->outline_width = 4;
+    frame->radius = 12;
     Node* hidden = place(*root, "Oculto", { 150, 170, 40, 20 });
     hidden->add<engine::Shape>()->fill = { 255, 255, 255, 255 };
     hidden->set_shown(false);
@@ -103,6 +108,13 @@ TEST_F(RenderTest, RoundedShapesPicturesAndOpacity)
     EXPECT_RGB(at(170, 140), 0, 0, 255);
     EXPECT_RGB(at(50, 180), 128, 128, 255);   // white at 0.5 over blue
     EXPECT_RGB(at(170, 180), 0, 0, 255);                    // hidden: not drawn
+    EXPECT_RGB(at(50, 111), 255, 255, 255);                 // outline sides
+    EXPECT_RGB(at(21, 135), 255, 255, 255);
+    EXPECT_RGB(at(78, 135), 255, 255, 255);
+    EXPECT_RGB(at(50, 158), 255, 255, 255);
+    EXPECT_RGB(at(50, 135), 0, 0, 255);                     // no fill inside
+    EXPECT_RGB(at(20, 110), 0, 0, 255);                     // rounded outline corner
+    EXPECT_RGB(at(25, 115), 255, 255, 255);
 }
 
 TEST_F(RenderTest, CanvasesDrawBySortOrderAndButtonsShowTheirState)
