@@ -319,6 +319,7 @@ void MenuPrincipal::CliqueEsqueceuSenha()
     esvazia(painel(CampoUsuarioSenha, 0));
     esvazia(painel(CampoUsuarioSenha, 1));
     escreve(CampoMsgEmail, "");
+    escreve(CampoMsgLogin, "");
     for (size_t i : { 0u, 1u })
         if (engine::Node* p = painel(ListaCanvas, i))
             p->set_shown(!p->shown());
@@ -383,8 +384,8 @@ engine::Task<> MenuPrincipal::tempoVerificarQRCode(std::string codigo)
         ControleInfos::InstanciaMsgErro(ControleInfos::MsgSemNet);
         co_return;
     }
-    auto verificacao = ControleInfos::VerificarCodigo(std::move(codigo), false);
-    co_await verificacao;
+    auto carga = ControleInfos::VerificarCodigo(std::move(codigo), false);
+    co_await carga;
 }
 
 void MenuPrincipal::CarregaCena(std::string cena)
