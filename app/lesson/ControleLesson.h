@@ -1,6 +1,6 @@
 // The running lesson's process-wide state and the per-book score store.
 //
-// Sections: score records · lesson state · score store
+// Sections: score records · lesson state · score store · media
 //
 // Book code verification fills the lesson state just before the lesson
 // screen opens; the lesson controller and the activity types read it. The
@@ -8,7 +8,12 @@
 // preference key "SaveScore_" + IdLivro; every change is written at once.
 #pragma once
 
+#include "engine/Services.h"
+#include "engine/Task.h"
+
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +83,20 @@ public:
 
     static std::string SerializaSave(const Save&);
     static std::optional<Save> LeSave(std::string_view texto);
+
+    // ------------------------------------------------------------ media
+    // One file of the book's media folder: StrLivro's folder, then
+    // "/Audios/" + base name + ".mp3", or "/Imagens/" + base name + ".jpg" or
+    // ".png". Start them on the panel that wants the file: the callback runs
+    // once, with the decoded file or none, unless the panel is gone first.
+    using RecebeAudio = std::function<void(std::shared_ptr<engine::AudioClip>)>;
+    using RecebeImagem = std::function<void(std::shared_ptr<engine::Image>)>;
+    static engine::Task<> DownloadAudio(std::string strAudio, RecebeAudio audio);
+    static engine::Task<> DownloadImagem(std::string strImg, RecebeImagem imagem);
+    static engine::Task<> DownloadImagemPNG(std::string strImg, RecebeImagem imagem);
+    // The file's address. The book name and the base name are each encoded
+    // as one path segment, so no character in them can reach another folder.
+    static std::string UrlMidia(std::string_view pasta, std::string_view nome, std::string_view extensao);
 };
 
 } // namespace app

@@ -3,7 +3,8 @@
 // overlay, the error popup, screen loading, the connectivity check, the
 // local user store and the login commands that need no screen.
 //
-// Sections: settings · messages · commands · screens · user store · login
+// Sections: settings · messages · commands · screens · user store · login ·
+// book codes
 //
 // Everything is static: the state lives for the whole run, on the main
 // thread. Timed operations are tasks the caller starts on its own node
@@ -147,6 +148,12 @@ public:
         std::string inicio, std::string fim, std::string lesson);
     // "pegaRegistros" of the current book; the reply goes to the debug log.
     static engine::Task<> CarregarProgressoBD();
+
+    // ------------------------------------------------------------ book codes
+    // A scanned (leitorQR) or typed code to a loaded lesson: code data,
+    // access check, the book's records, the score skeleton the first time,
+    // the book's name, then "Lesson". Every failure ends in the error popup.
+    static engine::Task<> VerificarCodigo(std::string strCod, bool leitorQR);
 
     // ------------------------------------------------------------ misc
     static void Debug(const std::string& linha);

@@ -1,0 +1,264 @@
+// Book code verification and lesson loading (ControleInfos::VerificarCodigo).
+//
+// Sections: book families · verification
+//
+// Everything the server sends is checked before anything is written: a short
+// code data, a book without records, a malformed record or a lesson number
+// the book's family cannot name ends the task in the error popup, with the
+// lesson state and the score store as they were.
+#include "app/lesson/ControleLesson.h"
+#include "app/server/ControleInfos.h"
+#include "app/server/RegistroAtividade.h"
+#include "engine/Engine.h"
+#include "engine/Screens.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// ---------------------------------------------------------------- book families
+namespace {
+
+enum class Familia { Checkpoint, SubLesson, Espanhol, Outros };
+
+Familia FamiliaDoLivro(const std::string& id)
+{
+    if (id == "53" || id == "55")
+        return Familia::Checkpoint;
+    if (id == "57" || id == "58")
+        return Familia::SubLesson;
+    if (id == "56" || id == "59" || id == "68")
+        return Familia::Espanhol;
+    return Familia::Outros;
+}
+
+constexpr int k_entradasSubLesson = 21;
+
+// Entry k of the sub-lesson table: "" for 0, then "Lesson 1-1", "Lesson 1-2",
+// "Lesson 2-1" ... "Lesson 10-2".
+std::string EntradaSubLesson(int k)
+{
+    if (k <= 0)
+        return {};
+    return "Lesson " + std::to_string((k + 1) / 2) + "-" + (k % 2 == 1 ? "1" : "2");
+}
+
+std::optional<int> IndiceSubLesson(const std::string& n)
+{
+    auto k = ParaInteiro(n);
+    if (!k || *k < 0 || *k >= k_entradasSubLesson)
+        return std::nullopt;
+    return k;
+}
+
+// The caption of lesson number n; none when the family has no name for it
+// (a sub-lesson book's number outside its table).
+std::optional<std::string> LegendaLesson(Familia f, const std::string& n)
+{
+    switch (f) {
+    case Familia::Checkpoint:
+        if (n == "11")
+            return "Checkpoint 1";
+        if (n == "12")
+            return "Checkpoint 2";
+        return "Lesson " + n;
+    case Familia::SubLesson:
+        if (auto k = IndiceSubLesson(n))
+            return EntradaSubLesson(*k);
+        return std::nullopt;
+    case Familia::Espanhol:
+        return "Lección " + n;
+    case Familia::Outros:
+        break;
+    }
+    return "Lesson " + n;
+}
+
+std::string LegendaQuestao(Familia f) { return f == Familia::Espanhol ? "Cuestión " : "Question "; }
+
+// Whether a record of lesson number n belongs to the lesson captioned L.
+bool DaLesson(Familia f, const std::string& n, const std::string& L)
+{
+    switch (f) {
+    case Familia::Checkpoint:
+        return (n == "11" && L == "Checkpoint 1") || (n == "12" && L == "Checkpoint 2") || L == "Lesson " + n;
+    case Familia::SubLesson: {
+        auto k = IndiceSubLesson(n);
+        return k && L == EntradaSubLesson(*k);
+    }
+    case Familia::Espanhol:
+        return L == "Lección " + n;
+    case Familia::Outros:
+        break;
+    }
+    return L == "Lesson " + n;
+}
+
+// The book's lessons in the order of their first records; a number that
+// comes back after another one starts a lesson of its own.
+std::vector<InfoLessonScoreRodada> MontaEsqueleto(Familia f, const std::vector<RegistroAtividade>& registros)
+{
+    std::vector<InfoLessonScoreRodada> licoes;
+    std::string atual;
+    bool aberta = false;
+    std::vector<InfoQuestionScoreRodada> questoes;
+    auto fecha = [&] {
+        licoes.push_back({ LegendaLesson(f, atual).value_or(std::string()), std::move(questoes) });
+        questoes.clear();
+    };
+    for (const auto& r : registros) {
+        const std::string& n = r[RegistroAtividade::NumeroLesson];
+        if (aberta && n != atual)
+            fecha();
+        if (!aberta || n != atual) {
+            atual = n;
+            aberta = true;
+        }
+        InfoQuestionScoreRodada q;
+        q.StrRodada = LegendaQuestao(f) + std::to_string(questoes.size());
+        q.StatusRodada = 0;
+        q.IdRodada = *r.numero(RegistroAtividade::IdRodada);
+        questoes.push_back(std::move(q));
+    }
+    if (aberta)
+        fecha();
+    return licoes;
+}
+
+void FalhaServidor(const std::string& motivo)
+{
+    ControleInfos::Debug(motivo);
+    ControleInfos::InstanciaMsgErro(ControleInfos::MsgErroServidor);
+}
+
+constexpr size_t k_camposDados = 6;
+
+} // namespace
+
+// ---------------------------------------------------------------- verification
+engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
+{
+    LoadSave();
+    InstanciaLoading();
+
+    // Code data. Only its payload counts, whatever the status.
+    std::string dados;
+    {
+        auto pedido = EnviarComando(
+            MontaComando("pegaDadosQR", { { "modCodQR", leitorQR ? "codigo_num" : "codigo_str" }, { "cod", strCod } }));
+        engine::HttpReply r = co_await pedido;
+        auto payload = RecortaPayload(r.body);
+        if (payload) {
+            dados = std::move(*payload);
+        } else {
+            Debug("ERROR RETORNO");
+            if (r.body != "0") {
+                FalhaServidor("pegaDadosQR sem resposta: " + TextoErro(r, {}));
+                co_return;
+            }
+            dados = r.body;
+        }
+    }
+    if (dados == "0") {
+        InstanciaMsgErro(MsgQRCodeInvalido);
+        co_return;
+    }
+    Debug(dados);
+    auto campos = Separa(dados, '#');
+    if (campos.size() < k_camposDados) {
+        FalhaServidor("pegaDadosQR incompleto: " + dados);
+        co_return;
+    }
+    ControleLesson::NomeJogo = "TipoJogo_" + campos[0];
+    ControleLesson::StrLesson = campos[4];
+    ControleLesson::TituloAtividade = campos[5];
+
+    const std::string idLivro = campos[1];
+    bool liberado = VerificaLivroUsuario(idLivro);
+    Debug(liberado ? "True" : "False");
+    if (!liberado) {
+        InstanciaMsgErro(MsgNaoTemLivro);
+        co_return;
+    }
+    // A book name left over from another book must not name this one's folder.
+    const bool mesmoLivro = ControleLesson::IdLivro == idLivro;
+    ControleLesson::IdLivro = idLivro;
+    const Familia familia = FamiliaDoLivro(idLivro);
+
+    // The book's records, every one checked before the lesson or the score
+    // skeleton is touched.
+    std::vector<RegistroAtividade> registros;
+    {
+        auto pedido = EnviarComando(MontaComando("pegaAtvsLivro", { { "idLivro", idLivro } }));
+        engine::HttpReply r = co_await pedido;
+        auto payload = RecortaPayload(r.body);
+        if (!payload) {
+            FalhaServidor("ERROR RETORNO pegaAtvsLivro: " + TextoErro(r, {}));
+            co_return;
+        }
+        Debug("RESP LESSON INTEIRA: " + *payload);
+        for (auto& texto : RegistroAtividade::SeparaRegistros(*payload))
+            registros.emplace_back(std::move(texto));
+    }
+    // No records at all would store an empty skeleton that is never rebuilt.
+    if (registros.empty()) {
+        FalhaServidor("Livro sem atividades: " + idLivro);
+        co_return;
+    }
+    for (const auto& r : registros) {
+        if (!r.completo() || !LegendaLesson(familia, r[RegistroAtividade::NumeroLesson])) {
+            FalhaServidor("Registro malformado: " + r.texto());
+            co_return;
+        }
+    }
+
+    ControleLesson::ListaConteudoAtividade = {};
+    ControleLesson::LoadSave();
+    bool constroi = true;
+    for (const auto& livro : ControleLesson::StrSaveScore.ListaLivros)
+        if (livro.Livro == idLivro)
+            constroi = false;
+    ControleLesson::Espanhol = familia == Familia::Espanhol;
+    for (const auto& r : registros)
+        if (DaLesson(familia, r[RegistroAtividade::NumeroLesson], ControleLesson::StrLesson))
+            ControleLesson::ListaConteudoAtividade.push_back(r.texto());
+    if (constroi)
+        ControleLesson::SalvarLista(MontaEsqueleto(familia, registros));
+
+    // The book's name, which is also its media folder.
+    {
+        auto pedido = EnviarComando(MontaComando("adm_pega_livros"));
+        engine::HttpReply r = co_await pedido;
+        auto payload = RecortaPayload(r.body);
+        if (!payload) {
+            FalhaServidor("ERROR RETORNO adm_pega_livros: " + TextoErro(r, {}));
+            co_return;
+        }
+        bool achou = false;
+        for (const auto& entrada : Separa(*payload, '*')) {
+            auto partes = Separa(entrada, '|');
+            if (partes.size() >= 2 && partes[0] == idLivro) {
+                ControleLesson::StrLivro = partes[1];
+                achou = true;
+            }
+        }
+        if (!achou) {
+            Debug("Livro fora da lista de livros: " + idLivro);
+            if (!mesmoLivro)
+                ControleLesson::StrLivro.clear();
+        }
+    }
+
+    Debug("Abrindo Lesson: " + ControleLesson::NomeJogo + " | " + ControleLesson::StrLesson + " | "
+        + ControleLesson::StrLivro + " | " + std::to_string(ControleLesson::ListaConteudoAtividade.size())
+        + " atividades");
+    // The overlay stays up until the lesson screen replaces this one.
+    co_await engine::wait_seconds(1.0);
+    std::string erro;
+    if (!engine::Engine::current().screens().open("Lesson", &erro))
+        FalhaServidor("Lesson nao abriu: " + erro);
+}
+
+} // namespace app
