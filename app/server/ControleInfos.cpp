@@ -169,7 +169,11 @@ engine::Task<> ControleInfos::CarregaCena(std::string Cena)
 {
     InstanciaLoading();
     co_await engine::wait_seconds(1.0);
-    engine::Engine::current().screens().open(Cena);
+    // A screen that does not load leaves this one open (the reason is in the
+    // debug log); it must not stay covered by the overlay.
+    if (!engine::Engine::current().screens().open(Cena))
+        if (engine::Node* overlay = GuardaGO.get())
+            overlay->queue_free();
 }
 
 engine::Task<bool> ControleInfos::VerificaInternet()

@@ -270,3 +270,13 @@ TEST_F(Menu, ThePasswordReachesNeitherTheDebugLogNorTheStore)
     }
     EXPECT_EQ(http.pedidos(encoded), 2u);   // it did reach the server
 }
+
+TEST_F(Menu, AScreenThatDoesNotLoadLeavesTheMenuUsable)
+{
+    menu->CarregaCena("TelaQueNaoExiste");
+    engine::Node* raiz = engine->screens().root_of("MenuPrincipal");
+    EXPECT_TRUE(raiz->find_child("CanvasLoading"));
+    avanca(1.1);
+    EXPECT_EQ(engine->screens().active(), "MenuPrincipal");
+    EXPECT_FALSE(raiz->find_child("CanvasLoading"));
+}
