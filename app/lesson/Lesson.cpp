@@ -75,10 +75,10 @@ bool QuestaoNoStore(int32_t id)
 }
 
 // ---------------------------------------------------------------- shared
-void Lesson::RegistraRecomecar(engine::Node* dono, const engine::Event<>& evento)
+void Lesson::RegistraRecomecar(engine::Node* dono, engine::Event<> evento)
 {
     Recomecar.dono = engine::NodeRef(dono);
-    Recomecar.evento = evento;
+    Recomecar.evento = std::move(evento);
 }
 
 Lesson* Lesson::Atual()

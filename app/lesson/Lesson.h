@@ -48,7 +48,8 @@ public:
         engine::Event<> evento;
     };
     static inline Restart Recomecar;
-    static void RegistraRecomecar(engine::Node* dono, const engine::Event<>& evento);
+    // A copy of a design-bound event keeps its calls; move one in to keep code listeners too.
+    static void RegistraRecomecar(engine::Node* dono, engine::Event<> evento);
 
     // The lesson controller of the open screens, or none.
     static Lesson* Atual();
