@@ -1,6 +1,8 @@
 #include "app/activities/AtividadeBase.h"
 
+#include "app/lesson/Randomizar.h"
 #include "app/server/ControleInfos.h"
+#include "engine/Components.h"
 
 #include <algorithm>
 
@@ -28,6 +30,31 @@ engine::Task<bool> CadeiaDownload(int quantidade, std::function<engine::Task<>(i
         co_await download;
     }
     co_return true;
+}
+
+engine::Task<bool> BaixaGravacoes(int quantidade, std::string sufixo,
+    std::function<void(int, std::shared_ptr<engine::AudioClip>)> guarda)
+{
+    auto cadeia = CadeiaDownload(quantidade, [sufixo, guarda](int i) {
+        return ControleLesson::DownloadAudio(NomeMidia(i + 1) + sufixo, [guarda, i](std::shared_ptr<engine::AudioClip> clip) {
+            if (clip && guarda)
+                guarda(i, std::move(clip));
+        });
+    });
+    co_return co_await cadeia;
+}
+
+engine::Task<bool> BaixaImagens(int quantidade, Midia tipo, std::function<void(int, std::shared_ptr<engine::Image>)> guarda)
+{
+    auto cadeia = CadeiaDownload(quantidade, [tipo, guarda](int i) {
+        auto recebe = [guarda, i](std::shared_ptr<engine::Image> img) {
+            if (img && guarda)
+                guarda(i, std::move(img));
+        };
+        return tipo == Midia::Png ? ControleLesson::DownloadImagemPNG(NomeMidia(i + 1), recebe)
+                                  : ControleLesson::DownloadImagem(NomeMidia(i + 1), recebe);
+    });
+    co_return co_await cadeia;
 }
 
 // ---------------------------------------------------------------- question cursor
@@ -98,6 +125,12 @@ void AtividadePronta()
         l->RetirarCanvas();
 }
 
+void TerminaAtividade()
+{
+    if (Lesson* l = Lesson::Atual())
+        l->FimGame();
+}
+
 // ---------------------------------------------------------------- pauses
 engine::Task<> TempoClick(double segundos)
 {
@@ -122,6 +155,60 @@ engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> 
     } else if (proxima) {
         proxima();
     }
+}
+
+// ---------------------------------------------------------------- answer buttons
+std::string TextoDoBotao(const engine::Node* btn)
+{
+    auto* t = btn ? btn->get_in_children<engine::Text>() : nullptr;
+    return t ? t->text() : std::string();
+}
+
+int RotulaBotoes(engine::Node* box, const std::vector<std::string>& respostas, Sobra sobra)
+{
+    std::vector<int32_t> ordem;
+    for (int32_t i = 0; i < static_cast<int32_t>(respostas.size()); ++i)
+        ordem.push_back(i);
+    Randomizar::randomizaNumeroList(ordem);
+    if (!box)
+        return 0;
+    size_t k = 0;
+    for (auto& filho : box->children()) {
+        if (k < ordem.size()) {
+            filho->set_shown(true);
+            if (auto* t = filho->get_in_children<engine::Text>())
+                t->set_text(respostas[static_cast<size_t>(ordem[k])]);
+            ++k;
+        } else if (sobra == Sobra::Esconde) {
+            filho->set_shown(false);
+        }
+    }
+    return static_cast<int>(k);
+}
+
+// ---------------------------------------------------------------- settle
+void LigaLayout(engine::Node* box, bool ligado)
+{
+    if (auto* v = box ? box->get<engine::VerticalLayout>() : nullptr)
+        v->set_enabled(ligado);
+}
+
+engine::Task<> TempoDesativa(engine::NodeRef box, double segundos)
+{
+    co_await engine::wait_seconds(segundos);
+    LigaLayout(box.get(), false);
+    ControleLesson::PodeClicar = true;
+}
+
+// ---------------------------------------------------------------- listen-first gate
+void PortaoEscuta::Toca(std::shared_ptr<engine::AudioClip> clip)
+{
+    if (!ControleLesson::PodeClicar)
+        return;
+    clicouAudio = true;
+    Lesson* l = Lesson::Atual();
+    if (l && l->node())
+        engine::Engine::current().start(l->node(), l->TocarSomDidatico(nullptr, std::move(clip)));
 }
 
 } // namespace app

@@ -4,7 +4,7 @@
 // the retry wait and the going-on pause.
 //
 // Sections: media names · download chain · question cursor · judging ·
-// pauses
+// pauses · answer buttons · settle · listen-first gate
 //
 // The calling order these helpers wrap, for an activity component:
 //   on_start:  Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
@@ -48,6 +48,16 @@ std::string NomeMidia(int numero);
 // True once every item has answered, arrived or not.
 engine::Task<bool> CadeiaDownload(int quantidade, std::function<engine::Task<>(int)> baixa);
 
+// The chain for one kind of file of items 0 to quantidade - 1: item i is
+// NomeMidia(i + 1) + sufixo ("_R" for answer recordings). What arrived goes
+// to guarda(i, file); a failed file never reaches it, so its item stays
+// empty and every later item keeps its own file. Chain passes by awaiting
+// one after the other.
+enum class Midia { Jpeg, Png };
+engine::Task<bool> BaixaGravacoes(int quantidade, std::string sufixo,
+    std::function<void(int, std::shared_ptr<engine::AudioClip>)> guarda);
+engine::Task<bool> BaixaImagens(int quantidade, Midia tipo, std::function<void(int, std::shared_ptr<engine::Image>)> guarda);
+
 // ---------------------------------------------------------------- question cursor
 // Which record is the current question: during a redo the Id of review
 // entry rodadaReview, otherwise entry Lesson::Rodada of sortRodada. -1 when
@@ -81,6 +91,8 @@ private:
 void Julga(int id, std::string titulo, bool acerto, std::function<void(bool)> proxRodada);
 // The activity's content is ready: the lesson shows panels 0 and 5.
 void AtividadePronta();
+// Ends the activity (an activity without questions ends at once, at 0 %).
+void TerminaAtividade();
 
 // ---------------------------------------------------------------- pauses
 // After a first wrong answer: waits, then opens the gate.
@@ -90,5 +102,36 @@ engine::Task<> TempoClick(double segundos = 2.0);
 // else `proxima()`.
 engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> gravacao, std::function<void()> proxima,
     double pausa = 2.0);
+
+// ---------------------------------------------------------------- answer buttons
+// The answer a button carries: the first text element of its subtree, its
+// own included, found whether shown or hidden.
+std::string TextoDoBotao(const engine::Node* btn);
+enum class Sobra { Esconde, Mantem };
+// Writes the answers in a fresh random order (Randomizar) onto the direct
+// children of `box`, in child order, showing each child that gets one.
+// Children beyond the answers are hidden (Esconde) or left as they are
+// (Mantem); answers beyond the children are not shown. Returns how many
+// children got an answer.
+int RotulaBotoes(engine::Node* box, const std::vector<std::string>& respostas, Sobra sobra);
+
+// ---------------------------------------------------------------- settle
+// The box's vertical layout on (it places the shown buttons) or off (they
+// keep the places it gave them).
+void LigaLayout(engine::Node* box, bool ligado);
+// After laying out a question: waits, switches the layout off, opens the gate.
+engine::Task<> TempoDesativa(engine::NodeRef box, double segundos = 0.1);
+
+// ---------------------------------------------------------------- listen-first gate
+// Answers count only once the question's recording has been started.
+class PortaoEscuta {
+public:
+    bool clicouAudio { false };
+    void Fecha() { clicouAudio = false; }
+    // The sound button: ignored while the gate is closed; otherwise marks the
+    // recording as started and plays it through the lesson with the gate
+    // closed for its length (none: nothing plays, the gate stays open).
+    void Toca(std::shared_ptr<engine::AudioClip> clip);
+};
 
 } // namespace app
