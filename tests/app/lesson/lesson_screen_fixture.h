@@ -1,0 +1,141 @@
+// The lesson screen on a headless engine: the app's own designs in a scratch
+// assets folder whose Prefabs/ holds only the overlays and the type-1
+// panel (so every other type counts as not built), the scripted transport,
+// an audio backend that records what it plays and a recorded generator.
+#pragma once
+
+#include "app/lesson/ControleLesson.h"
+#include "app/lesson/Lesson.h"
+#include "app/server/ControleInfos.h"
+#include "engine/Components.h"
+#include "engine/Screens.h"
+#include "tests/app/AppHarness.h"
+#include "tests/app/lesson_fixture.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lessontest {
+
+// One activity record: book 12, lesson 1, question id `id`.
+inline std::string registro(const std::string& pergunta, const std::string& respostas, const std::string& completa,
+    const std::string& audio, int id)
+{
+    return "12#1#" + pergunta + "#" + respostas + "#" + pergunta + "#" + completa + "#" + audio + "#0#0#" + std::to_string(id);
+}
+
+class LessonScreenTest : public apptest::AppTest {
+protected:
+    FakeAudio audio;
+    FakeRandom random;
+    std::string pasta { pasta_temporaria() };
+
+    void SetUp() override
+    {
+        apptest::AppTest::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path real = fs::path(AULA_SOURCE_DIR) / "assets";
+        for (const auto& e : fs::directory_iterator(real))
+            if (e.path().filename() != "Prefabs")
+                fs::create_symlink(e.path(), fs::path(pasta) / e.path().filename());
+        fs::create_directory(fs::path(pasta) / "Prefabs");
+        for (const char* p : { "CanvasLoading.json", "CanvasMsgErro.json", "TipoJogo_1.json" })
+            fs::create_symlink(real / "Prefabs" / p, fs::path(pasta) / "Prefabs" / p);
+        engine.reset();
+        engine::Services s;
+        s.http = &http;
+        s.prefs = &prefs;
+        s.log = &log;
+        s.audio = &audio;
+        s.random = &random;
+        engine = std::make_unique<engine::Engine>(s, pasta);
+        http.responde(app::settings().connectivity, "ok");
+        http.responde("registraAtvQR", apptest::pagina("1"));
+        http.responde("trabalho_aluno", apptest::pagina("1"));
+        app::ControleInfos::StrSave.IDUser = "1001";
+        app::ControleLesson::IdLivro = "12";
+        app::ControleLesson::StrLivro = "English Time 12";
+        app::ControleLesson::StrLesson = "Lesson 1";
+        app::ControleLesson::TituloAtividade = "Daily routines";
+    }
+    void TearDown() override
+    {
+        apptest::AppTest::TearDown();
+        std::filesystem::remove_all(pasta);
+    }
+
+    // The records of the lesson and its score skeleton (ids 345, 346, ...).
+    void registros(const std::vector<std::string>& lista)
+    {
+        app::ControleLesson::ListaConteudoAtividade = lista;
+        app::InfoLessonScoreRodada licao;
+        licao.StrLesson = app::ControleLesson::StrLesson;
+        for (size_t i = 0; i < lista.size(); ++i)
+            licao.ListaQuestion.push_back({ "Question " + std::to_string(i + 1), 0, 345 + static_cast<int>(i) });
+        app::ControleLesson::LoadSave();
+        app::ControleLesson::SalvarLista({ licao });
+    }
+    // n questions without a panel of their own to play them.
+    void questoes(int n)
+    {
+        std::vector<std::string> lista;
+        for (int i = 0; i < n; ++i)
+            lista.push_back(registro("Q" + std::to_string(i), "a|b|c", "A", "", 345 + i));
+        registros(lista);
+    }
+
+    // Opens "Lesson" as the app would and runs its first frames.
+    void abre(const std::string& nomeJogo)
+    {
+        app::ControleLesson::NomeJogo = nomeJogo;
+        std::string erro;
+        ASSERT_TRUE(engine->screens().open("Lesson", &erro)) << erro;
+        quadro(2);
+    }
+    app::Lesson& lesson()
+    {
+        auto* l = engine->screens().find_single<app::Lesson>();
+        if (!l)
+            throw std::runtime_error("no lesson screen");
+        return *l;
+    }
+    engine::Node& painel(size_t i) { return *lesson().ListaCanvas.at(i).get(); }
+    bool mostrado(const engine::NodeRef& n) const { return n && n->shown(); }
+    static std::string texto(const engine::Node* n)
+    {
+        if (!n)
+            return "(none)";
+        auto* t = n->get<engine::Text>();
+        return t ? t->text() : "(no text)";
+    }
+    static std::string texto(const engine::NodeRef& n) { return texto(n.get()); }
+    // Frames until the clock has moved `s` seconds.
+    void avanca(double s)
+    {
+        double fim = engine->time() + s;
+        while (engine->time() < fim - 1e-9)
+            quadro();
+    }
+    // Ends question `id` as an activity would: right at once, or wrong twice.
+    void termina(int id, bool certo, const std::string& titulo = "")
+    {
+        auto proxima = [this](bool fim) {
+            if (fim)
+                lesson().BarraRodada(++app::Lesson::Rodada);
+        };
+        lesson().Julga(id, titulo, certo, proxima);
+        if (!certo)
+            lesson().Julga(id, titulo, false, proxima);
+    }
+    std::vector<std::string> pedidos(const std::string& padrao) const
+    {
+        std::vector<std::string> out;
+        for (const auto& u : http.urls)
+            if (u.find(padrao) != std::string::npos)
+                out.push_back(u);
+        return out;
+    }
+};
+
+} // namespace lessontest
