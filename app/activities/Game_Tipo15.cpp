@@ -1,0 +1,124 @@
+#include "app/activities/Game_Tipo15.h"
+
+#include "app/server/RegistroAtividade.h"
+#include "engine/Components.h"
+
+namespace app {
+
+AULA_CONTROLLER(Game_Tipo15);
+
+void Game_Tipo15::describe(engine::ControllerBuilder<Game_Tipo15>& b)
+{
+    b.field("ImgLesson", &Game_Tipo15::ImgLesson)
+        .field("BoxBotoes", &Game_Tipo15::BoxBotoes)
+        .event("FuncaoRecomecar", &Game_Tipo15::FuncaoRecomecar);
+    b.op("CliqueResp", &Game_Tipo15::CliqueResp).op("Recomecar", &Game_Tipo15::Recomecar);
+}
+
+// ---------------------------------------------------------------- start-up
+void Game_Tipo15::on_start()
+{
+    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    preencheLista();
+    cursor.Preenche(static_cast<int>(lista.size()));
+    engine::Engine::current().start(node(), tempoDownloadImg());
+}
+
+void Game_Tipo15::preencheLista()
+{
+    lista.clear();
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
+        RegistroAtividade r(texto);
+        InfoGameTipo15 q;
+        q.Pergunta = r[RegistroAtividade::Pergunta];
+        q.ListaResposta = r.ListaRespostas();
+        q.RespostaCompleta = r[RegistroAtividade::Completa];
+        lista.push_back(std::move(q));
+    }
+}
+
+engine::Task<> Game_Tipo15::tempoDownloadImg()
+{
+    auto cadeia = BaixaImagens(static_cast<int>(lista.size()), Midia::Png,
+        [this](int i, std::shared_ptr<engine::Image> img) { lista[static_cast<size_t>(i)].Imagem = std::move(img); });
+    // Offline: the popup is up and the activity stays in loading.
+    if (co_await cadeia)
+        Pronto();
+}
+
+void Game_Tipo15::Pronto()
+{
+    AtividadePronta();
+    if (lista.empty()) {
+        TerminaAtividade();
+        return;
+    }
+    conteudoRodada();
+}
+
+// ---------------------------------------------------------------- a question
+void Game_Tipo15::RecuoTopo(float recuo)
+{
+    if (auto* v = BoxBotoes ? BoxBotoes->get<engine::VerticalLayout>() : nullptr) {
+        v->padding.top = recuo;
+        BoxBotoes->mark_dirty();
+    }
+}
+
+void Game_Tipo15::conteudoRodada()
+{
+    ControleLesson::PodeClicar = false;
+    RecuoTopo(0);
+    int atual = cursor.Atual();
+    if (atual < 0 || atual >= static_cast<int>(lista.size())) {
+        TerminaAtividade();
+        return;
+    }
+    const InfoGameTipo15& q = lista[static_cast<size_t>(atual)];
+    int rotulados = RotulaBotoes(BoxBotoes.get(), q.ListaResposta, Sobra::Esconde);
+    if (BoxBotoes && rotulados < static_cast<int>(BoxBotoes->child_count()))
+        RecuoTopo(k_recuoSobra);
+    if (ImgLesson) {
+        auto* p = ImgLesson->get<engine::Picture>();
+        ImgLesson->set_shown(q.Imagem != nullptr && p != nullptr);
+        if (q.Imagem && p) {
+            p->set_image(q.Imagem);
+            p->set_native_size();
+        }
+    }
+    ControleLesson::PodeClicar = true;
+}
+
+void Game_Tipo15::CliqueResp(engine::Node* btn)
+{
+    if (!ControleLesson::PodeClicar)
+        return;
+    ControleLesson::PodeClicar = false;
+    int atual = cursor.Atual();
+    if (atual < 0 || atual >= static_cast<int>(lista.size()))
+        return;
+    const InfoGameTipo15& q = lista[static_cast<size_t>(atual)];
+    bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+    if (acertou)
+        cursor.MarcaRemover();
+    Julga(atual, q.Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
+}
+
+void Game_Tipo15::ProxRodada(bool terminou)
+{
+    auto& e = engine::Engine::current();
+    if (!terminou) {
+        e.start(node(), TempoClick(2.0));
+        return;
+    }
+    bool fimGame = cursor.Avanca();
+    e.start(node(), PausaProxRodada(fimGame, nullptr, [this] { conteudoRodada(); }));
+}
+
+void Game_Tipo15::Recomecar()
+{
+    cursor.Recomeca();
+    conteudoRodada();
+}
+
+} // namespace app

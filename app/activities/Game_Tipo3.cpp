@@ -1,0 +1,164 @@
+#include "app/activities/Game_Tipo3.h"
+
+#include "app/server/RegistroAtividade.h"
+#include "engine/Components.h"
+
+namespace app {
+
+AULA_CONTROLLER(Game_Tipo3);
+
+void Game_Tipo3::describe(engine::ControllerBuilder<Game_Tipo3>& b)
+{
+    b.field("BoxBotoes", &Game_Tipo3::BoxBotoes)
+        .field("CampoPergunta", &Game_Tipo3::CampoPergunta)
+        .event("FuncaoRecomecar", &Game_Tipo3::FuncaoRecomecar);
+    b.op("SelecionaResp", &Game_Tipo3::SelecionaResp)
+        .op("Check", &Game_Tipo3::Check)
+        .op("TocaSom", &Game_Tipo3::TocaSom)
+        .op("Recomecar", &Game_Tipo3::Recomecar);
+}
+
+namespace {
+void escreve(const engine::NodeRef& n, const std::string& texto)
+{
+    if (auto* t = n ? n->get<engine::Text>() : nullptr)
+        t->set_text(texto);
+}
+}
+
+// ---------------------------------------------------------------- start-up
+void Game_Tipo3::on_start()
+{
+    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    preencheLista();
+    cursor.Preenche(static_cast<int>(lista.size()));
+    engine::Engine::current().start(node(), tempoDownloadAudio());
+}
+
+void Game_Tipo3::preencheLista()
+{
+    lista.clear();
+    temAudioPR = false;
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
+        RegistroAtividade r(texto);
+        InfoGameTipo3 q;
+        q.Pergunta = r[RegistroAtividade::Pergunta];
+        q.ListaResposta = r.ListaRespostas();
+        q.RespostaCompleta = r[RegistroAtividade::Completa];
+        if (r[RegistroAtividade::Audio] == "P/R")
+            temAudioPR = true;
+        lista.push_back(std::move(q));
+    }
+}
+
+engine::Task<> Game_Tipo3::tempoDownloadAudio()
+{
+    int n = static_cast<int>(lista.size());
+    auto perguntas = BaixaGravacoes(n, "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].Audio = std::move(clip);
+    });
+    // Offline: the popup is up and the activity stays in loading.
+    if (!co_await perguntas)
+        co_return;
+    if (temAudioPR) {
+        auto respostas = BaixaGravacoes(n, "_R", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
+            lista[static_cast<size_t>(i)].AudioResposta = std::move(clip);
+        });
+        if (!co_await respostas)
+            co_return;
+    }
+    Pronto();
+}
+
+void Game_Tipo3::Pronto()
+{
+    AtividadePronta();
+    if (lista.empty()) {
+        TerminaAtividade();
+        return;
+    }
+    conteudoRodada();
+}
+
+// ---------------------------------------------------------------- a question
+const InfoGameTipo3* Game_Tipo3::Atual() const
+{
+    int atual = cursor.Atual();
+    return atual >= 0 && atual < static_cast<int>(lista.size()) ? &lista[static_cast<size_t>(atual)] : nullptr;
+}
+
+void Game_Tipo3::conteudoRodada()
+{
+    ControleLesson::PodeClicar = false;
+    const InfoGameTipo3* q = Atual();
+    if (!q) {
+        TerminaAtividade();
+        return;
+    }
+    portao.Fecha();
+    escreve(CampoPergunta, q->Pergunta);
+    RotulaBotoes(BoxBotoes.get(), q->ListaResposta, Sobra::Esconde);
+    ControleLesson::PodeClicar = true;
+    engine::Engine::current().start(node(), tempoSom());
+}
+
+engine::Task<> Game_Tipo3::tempoSom()
+{
+    co_await engine::wait_seconds(k_esperaSom);
+    TocaSom();
+}
+
+void Game_Tipo3::TocaSom()
+{
+    const InfoGameTipo3* q = Atual();
+    portao.Toca(q ? q->Audio : nullptr);
+}
+
+void Game_Tipo3::SelecionaResp(engine::Node* button)
+{
+    if (!ControleLesson::PodeClicar)
+        return;
+    respSelecionada = TextoDoBotao(button);
+    Check();
+}
+
+void Game_Tipo3::Check()
+{
+    if (!ControleLesson::PodeClicar || !portao.clicouAudio)
+        return;
+    const InfoGameTipo3* q = Atual();
+    if (!q)
+        return;
+    ControleLesson::PodeClicar = false;
+    int id = cursor.Atual();
+    bool acertou = !q->ListaResposta.empty() && respSelecionada == q->ListaResposta.front();
+    if (acertou) {
+        escreve(CampoPergunta, q->RespostaCompleta);
+        cursor.MarcaRemover();
+    }
+    Julga(id, "Question " + std::to_string(id + 1), acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
+}
+
+void Game_Tipo3::ProxRodada(bool terminou, bool acertou)
+{
+    auto& e = engine::Engine::current();
+    if (!terminou) {
+        // Same question, no need to listen again.
+        e.start(node(), TempoClick(2.0));
+        return;
+    }
+    bool fimGame = cursor.Avanca();
+    std::shared_ptr<engine::AudioClip> gravacao;
+    int anterior = cursor.Anterior();
+    if (temAudioPR && acertou && anterior >= 0 && anterior < static_cast<int>(lista.size()))
+        gravacao = lista[static_cast<size_t>(anterior)].AudioResposta;
+    e.start(node(), PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }));
+}
+
+void Game_Tipo3::Recomecar()
+{
+    cursor.Recomeca();
+    conteudoRodada();
+}
+
+} // namespace app
