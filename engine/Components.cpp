@@ -139,6 +139,41 @@ void InputField::backspace()
     set_text(m_text.substr(0, i));
 }
 
+// ---------------------------------------------------------------- DragSource
+void DragSource::on_drag_begin(Vec2)
+{
+    Node* n = node();
+    if (!n)
+        return;
+    m_dragging = true;
+    m_start = n->rect().anchored_position;
+    n->bring_to_front();
+    touch_scene();
+    fire(on_begin);
+}
+
+void DragSource::on_drag(Vec2, Vec2 delta)
+{
+    Node* n = node();
+    if (!n || !m_dragging)
+        return;
+    // The movement is in window pixels; set_world_position turns it into the
+    // parent's design units (its world_scale), where the node is placed.
+    n->set_world_position(n->world_position() + delta);
+    fire(on_move);
+}
+
+void DragSource::on_drag_end(Vec2)
+{
+    Node* n = node();
+    if (!n || !m_dragging)
+        return;
+    m_dragging = false;
+    if (return_on_release)
+        n->rect().anchored_position = m_start;
+    fire(on_end);
+}
+
 // ---------------------------------------------------------------- SoundPlayer
 namespace {
 // Sound files decoded once while some player still holds them.

@@ -1,7 +1,7 @@
 // The engine's built-in components.
 //
 // Sections: Shape · Text · Picture · Button · InputField · VerticalLayout ·
-// GridLayout · ScreenScaler · Collider · TriggerArea · SoundPlayer
+// GridLayout · ScreenScaler · DragSource · Collider · TriggerArea · SoundPlayer
 //
 // Drawing order is sibling order; a node draws its Shape, then its Picture,
 // then its Text, then its children.
@@ -216,6 +216,35 @@ public:
     Vec2 reference { 720, 1280 };
     float match { 0 };
     int sort_order { 0 };   // overlays with a higher order draw above and take input first
+};
+
+// ---------------------------------------------------------------- DragSource
+// A piece the finger moves: brought to the front when the drag begins, moved
+// by the pointer's movement, and with `return_on_release` put back where the
+// drag began (a drop is then seen as the piece leaving a trigger area).
+class DragSource : public ComponentOf<DragSource> {
+public:
+    std::string_view type_name() const override { return "DragSource"; }
+    bool return_on_release { false };
+    Event<> on_begin;
+    Event<> on_move;   // after each movement
+    Event<> on_end;
+    bool dragging() const { return m_dragging; }
+
+    bool wants_drag() const override { return enabled(); }
+    void on_drag_begin(Vec2 pointer) override;
+    void on_drag(Vec2 pointer, Vec2 delta) override;
+    void on_drag_end(Vec2 pointer) override;
+    void remap(const NodeMap& m) override
+    {
+        on_begin.remap(m);
+        on_move.remap(m);
+        on_end.remap(m);
+    }
+
+private:
+    Vec2 m_start {};   // anchored position when the drag began
+    bool m_dragging { false };
 };
 
 // ---------------------------------------------------------------- physics

@@ -646,6 +646,14 @@ private:
                 { "match", [&](const json& v) { c->match = get_number(w, v, s("match")); } },
                 { "sort_order", [&](const json& v) { c->sort_order = get_int(w, v, s("sort_order")); } },
             });
+        } else if (type == "DragSource") {
+            auto* c = node.add<DragSource>();
+            common(*c, {
+                { "return_on_release", [&](const json& v) { c->return_on_release = get_flag(w, v, s("return_on_release")); } },
+                { "on_begin", [&](const json& v) { read_calls(w, v, s("on_begin"), false, c->on_begin.bound); } },
+                { "on_move", [&](const json& v) { read_calls(w, v, s("on_move"), false, c->on_move.bound); } },
+                { "on_end", [&](const json& v) { read_calls(w, v, s("on_end"), false, c->on_end.bound); } },
+            });
         } else if (type == "Collider") {
             common(*node.add<Collider>(), {});
         } else if (type == "TriggerArea") {

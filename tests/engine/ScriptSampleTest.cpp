@@ -1,5 +1,6 @@
 // A script drives the sample design on the headless host: the same renderer
-// and frame loop as `aula --headless --script`, with the sample's controller.
+// and frame loop as `aula --headless --script`, with the sample's controller;
+// the piece is the design's own drag source.
 #include "engine/script/ScriptRunner.h"
 
 #include "design_fakes.h"
@@ -15,14 +16,6 @@
 #include <sstream>
 
 namespace {
-
-// Follows the finger, as a drag piece of an activity does.
-class Seguidor : public engine::ComponentOf<Seguidor> {
-public:
-    std::string_view type_name() const override { return "Seguidor"; }
-    bool wants_drag() const override { return true; }
-    void on_drag(engine::Vec2, engine::Vec2 d) override { node()->set_world_position(node()->world_position() + d); }
-};
 
 TEST(ScriptOnSample, OpensTapsTypesDragsAndPhotographs)
 {
@@ -42,7 +35,6 @@ TEST(ScriptOnSample, OpensTapsTypesDragsAndPhotographs)
     };
     std::string printed;
     ASSERT_EQ(run("open Sample\nexpect screen Sample\n", &printed), 0) << printed;
-    engine.screens().root_of("Sample")->find_descendant("Peca")->add<Seguidor>();
 
     auto shot = std::filesystem::path(AULA_BINARY_DIR) / "script-sample" / "sample.png";
     std::filesystem::remove(shot);
@@ -59,7 +51,7 @@ TEST(ScriptOnSample, OpensTapsTypesDragsAndPhotographs)
 
     auto* tela = engine.screens().find_single<SampleTela>();
     ASSERT_TRUE(tela);
-    EXPECT_EQ(tela->calls, (std::vector<std::string> { "Digitar João Peña", "Entrar", "Escolher BtnEntrar" }));
+    EXPECT_EQ(tela->calls, (std::vector<std::string> { "Digitar João Peña", "Entrar", "Escolher BtnEntrar", "Pontuar 1" }));
     // The piece now sits on the target, in the picture too.
     engine::Node* peca = engine.screens().root_of("Sample")->find_descendant("Peca");
     engine::Node* alvo = engine.screens().root_of("Sample")->find_descendant("Alvo");
@@ -73,9 +65,9 @@ TEST(ScriptOnSample, OpensTapsTypesDragsAndPhotographs)
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
     engine::Vec2 c = alvo->world_rect().centre();
     auto* px = static_cast<uint8_t*>(rgba->pixels) + int(c.y) * rgba->pitch + int(c.x) * 4;
-    // The orange piece (#FF9800) under the target's light shade (#00000022).
-    EXPECT_NEAR(px[0], 221, 6);
-    EXPECT_NEAR(px[1], 132, 6);
+    // The orange piece (#FF9800), brought to the front by the drag, over the target's shade.
+    EXPECT_NEAR(px[0], 255, 6);
+    EXPECT_NEAR(px[1], 152, 6);
     EXPECT_NEAR(px[2], 0, 6);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(png);

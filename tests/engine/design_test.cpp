@@ -91,6 +91,9 @@ TEST_F(DesignTest, SampleLoadsEveryComponentWithItsSettings)
     EXPECT_EQ(grid->spacing, (Vec2 { 10, 10 }));
     EXPECT_TRUE(at(*root, "Peca")->get<Collider>());
     EXPECT_TRUE(at(*root, "Peca")->get<Shape>()->circle);
+    ASSERT_TRUE(at(*root, "Peca")->get<DragSource>());
+    EXPECT_FALSE(at(*root, "Peca")->get<DragSource>()->return_on_release);
+    EXPECT_EQ(at(*root, "Peca")->get<DragSource>()->on_end.bound.size(), 1u);
     EXPECT_TRUE(at(*root, "Alvo")->get<TriggerArea>());
     EXPECT_EQ(at(*root, "Alvo")->tag(), "alvo");
 
