@@ -1,5 +1,6 @@
 // Device services of a desktop: no vibration motor, no permission dialog, the
 // browser through xdg-open.
+#include "engine/Engine.h"
 #include "platform/Platform.h"
 
 #include <SDL.h>
@@ -67,6 +68,10 @@ public:
 
     engine::Vec2 screen_size() const override
     {
+        // On a desktop the app's screen is its window (or the offscreen
+        // surface of a headless run), not the monitor.
+        if (auto* e = engine::Engine::current_or_null(); e && e->renderer())
+            return e->viewport();
         SDL_DisplayMode mode;
         if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(0, &mode) == 0)
             return { float(mode.w), float(mode.h) };
