@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -140,7 +141,8 @@ protected:
     static std::string assets()
     {
         static std::string dir = [] {
-            auto d = std::filesystem::path(AULA_BINARY_DIR) / "script-test-assets";
+            // One folder per process: CTest runs the cases side by side.
+            auto d = std::filesystem::path(AULA_BINARY_DIR) / ("script-test-assets-" + std::to_string(::getpid()));
             std::filesystem::create_directories(d);
             std::ofstream(d / "Tela.json") << k_design;
             std::ofstream(d / "Outra.json") << R"({ "name": "Outra" })";
