@@ -405,7 +405,9 @@ void Lesson::HabilitaReview()
 
 void Lesson::RefazerAtividade(bool refazer)
 {
-    if (!refazer) {
+    // An activity without a restart of its own (types 5, 9 and 22) would be
+    // left on its last question with the gate shut: back to the menu.
+    if (!refazer || !Recomecar.dono) {
         engine::Engine::current().start(node(), ControleInfos::CarregaCena("MenuPrincipal"));
         return;
     }

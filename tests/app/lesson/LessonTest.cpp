@@ -265,6 +265,8 @@ TEST_F(LessonScreenTest, RedoThatLeavesTheQuestionWrongKeepsOneEntry)
 {
     questoes(3);
     abre("TipoJogo_0");
+    engine::Node dona("Atividade");
+    Lesson::RegistraRecomecar(&dona, engine::Event<> {});
     termina(0, true);
     termina(1, false);
     termina(2, true);
@@ -295,6 +297,19 @@ TEST_F(LessonScreenTest, RestartOfAGoneActivityIsNotFired)
     lesson().FimGame();
     lesson().RefazerAtividade(true);
     EXPECT_EQ(reinicios, 0);
+}
+
+TEST_F(LessonScreenTest, RedoOfAnActivityWithoutRestartGoesBackToTheMenu)
+{
+    questoes(1);
+    abre("TipoJogo_0");
+    termina(0, false);
+    lesson().FimGame();
+    lesson().HabilitaReview();
+    lesson().RefazerAtividade(true);
+    EXPECT_FALSE(Lesson::Review);
+    avanca(1.1);
+    EXPECT_EQ(engine->screens().active(), "MenuPrincipal");
 }
 
 TEST_F(LessonScreenTest, ReviewPanelLeadsBackToTheMenu)
