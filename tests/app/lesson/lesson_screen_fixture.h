@@ -25,9 +25,22 @@ inline std::string registro(const std::string& pergunta, const std::string& resp
     return "12#1#" + pergunta + "#" + respostas + "#" + pergunta + "#" + completa + "#" + audio + "#0#0#" + std::to_string(id);
 }
 
+// Recordings named after their bytes, 1.5 s long; the app's own sound files
+// keep their asset names.
+class AudioGravacoes : public FakeAudio {
+public:
+    std::shared_ptr<engine::AudioClip> decode(std::string_view bytes) override
+    {
+        auto clip = FakeAudio::decode(bytes);
+        clip->name = std::string(bytes);
+        clip->length = 1.5;
+        return clip;
+    }
+};
+
 class LessonScreenTest : public apptest::AppTest {
 protected:
-    FakeAudio audio;
+    AudioGravacoes audio;
     FakeRandom random;
     std::string pasta { pasta_temporaria() };
 
