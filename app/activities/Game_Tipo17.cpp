@@ -1,0 +1,235 @@
+#include "app/activities/Game_Tipo17.h"
+
+#include "app/activities/GradeFiguras.h"
+#include "app/lesson/ArrastarSoltar.h"
+#include "app/server/RegistroAtividade.h"
+#include "engine/Components.h"
+
+#include <utf8proc.h>
+
+namespace app {
+
+AULA_CONTROLLER(Game_Tipo17);
+
+void Game_Tipo17::describe(engine::ControllerBuilder<Game_Tipo17>& b)
+{
+    b.field("CampoPergunta", &Game_Tipo17::CampoPergunta)
+        .field("BoxBotoes", &Game_Tipo17::BoxBotoes)
+        .field("ModeloBtn", &Game_Tipo17::ModeloBtn)
+        .field("Img", &Game_Tipo17::Img)
+        .event("FuncaoRecomecar", &Game_Tipo17::FuncaoRecomecar);
+    b.op("TestarAcerto", &Game_Tipo17::TestarAcerto).op("Recomecar", &Game_Tipo17::Recomecar);
+}
+
+// ---------------------------------------------------------------- rules
+std::vector<std::string> Game_Tipo17::Caracteres(std::string_view texto)
+{
+    std::vector<std::string> out;
+    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(texto.data());
+    utf8proc_ssize_t resta = static_cast<utf8proc_ssize_t>(texto.size());
+    while (resta > 0) {
+        utf8proc_int32_t cp = 0;
+        utf8proc_ssize_t n = utf8proc_iterate(p, resta, &cp);
+        if (n <= 0)
+            n = 1;
+        out.emplace_back(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+        p += n;
+        resta -= n;
+    }
+    return out;
+}
+
+std::vector<InfoRespTipo17> Game_Tipo17::Espacos(const std::string& pergunta, const std::vector<std::string>& itens)
+{
+    std::vector<InfoRespTipo17> out;
+    if (pergunta == "-")
+        return out;
+    for (char c : pergunta)
+        if (c == '_') {
+            size_t k = out.size();
+            out.push_back({ k < itens.size() ? itens[k] : std::string(), false });
+        }
+    return out;
+}
+
+bool Game_Tipo17::ModoLetra(const std::vector<std::string>& itens, bool review)
+{
+    size_t limite = review ? 3 : 2;
+    for (const auto& t : itens)
+        if (Caracteres(t).size() >= limite)
+            return false;
+    return true;
+}
+
+int Game_Tipo17::MarcaEspacos(std::vector<InfoRespTipo17>& espacos, const std::string& peca)
+{
+    int marcados = 0;
+    for (auto& e : espacos)
+        if (e.GetStrResp() == peca && !e.GetAcertou()) {
+            e.SetAcertou(true);
+            ++marcados;
+        }
+    return marcados;
+}
+
+void Game_Tipo17::EscrevePeca(std::vector<std::string>& celulas, const std::string& peca, const std::vector<std::string>& completa)
+{
+    if (peca.empty())
+        return;
+    std::string primeira = Caracteres(peca).front();
+    for (size_t i = 0; i < celulas.size() && i < completa.size(); ++i)
+        if (celulas[i] == "_" && completa[i] == primeira)
+            celulas[i] = peca;
+}
+
+// ---------------------------------------------------------------- start-up
+void Game_Tipo17::on_start()
+{
+    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    preencheLista();
+    cursor.Preenche(static_cast<int>(lista.size()));
+    engine::Engine::current().start(node(), tempoDownload());
+}
+
+void Game_Tipo17::preencheLista()
+{
+    lista.clear();
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
+        RegistroAtividade r(texto);
+        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), r[RegistroAtividade::Completa], nullptr });
+    }
+}
+
+engine::Task<> Game_Tipo17::baixaImagem(int i)
+{
+    auto download = ControleLesson::DownloadImagemPNG(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::Image> img) {
+        lista[static_cast<size_t>(i)].Imagem = std::move(img);
+    });
+    co_await download;
+}
+
+engine::Task<> Game_Tipo17::tempoDownload()
+{
+    auto imagens = CadeiaDownload(static_cast<int>(lista.size()), [this](int i) { return baixaImagem(i); });
+    if (!co_await imagens)
+        co_return;
+    AtividadePronta();
+    conteudoRodada();
+}
+
+// ---------------------------------------------------------------- a question
+void Game_Tipo17::mostraTexto()
+{
+    std::string texto;
+    for (const auto& c : celulas)
+        texto += c;
+    EscreveTexto(CampoPergunta.get(), texto);
+}
+
+void Game_Tipo17::conteudoRodada()
+{
+    int atual = cursor.Atual();
+    if (atual < 0) {
+        TerminaAtividade();
+        return;
+    }
+    // Nothing is taken while the pieces settle.
+    ControleLesson::PodeClicar = false;
+    ArrastarSoltar::Deselecionar();
+    RemoveFilhos(BoxBotoes.get());
+    quantidadeResposta = 0;
+    contAcerto = 0;
+    LigaGrade(BoxBotoes.get(), true);
+
+    const auto& q = lista[static_cast<size_t>(atual)];
+    auto ordem = OrdemEmbaralhada(static_cast<int>(q.ListaResposta.size()));
+    listaResp = Espacos(q.Pergunta, q.ListaResposta);
+    celulas = q.Pergunta == "-" ? std::vector<std::string>() : Caracteres(q.Pergunta);
+    mostraTexto();
+    quantidadeResposta = static_cast<int>(listaResp.size());
+    MostraFigura(Img.get(), q.Imagem);
+
+    letra = ModoLetra(q.ListaResposta, Lesson::Review);
+    if (auto* g = BoxBotoes ? BoxBotoes->get<engine::GridLayout>() : nullptr)
+        g->cell_size = { letra ? k_larguraLetra : k_larguraPalavra, k_alturaCelula };
+    if (BoxBotoes && ModeloBtn)
+        for (size_t k = 0; k < ordem.size(); ++k) {
+            engine::Node* peca = CopiaModelo(*ModeloBtn, *BoxBotoes, "Peca_" + std::to_string(k));
+            EscreveTexto(peca, q.ListaResposta[static_cast<size_t>(ordem[k])]);
+        }
+    if (quantidadeResposta == 0)
+        quantidadeResposta = 1;
+    engine::Engine::current().start(node(), tempoDesativa());
+}
+
+engine::Task<> Game_Tipo17::tempoDesativa()
+{
+    co_await engine::wait_seconds(k_assenta);
+    LigaGrade(BoxBotoes.get(), false);
+    ControleLesson::PodeClicar = true;
+}
+
+void Game_Tipo17::TestarAcerto(engine::Node* peca)
+{
+    int atual = cursor.Atual();
+    if (!ControleLesson::PodeClicar || !peca || atual < 0)
+        return;
+    ControleLesson::PodeClicar = false;
+    const auto& q = lista[static_cast<size_t>(atual)];
+    std::string texto = TextoDoBotao(peca);
+    int marcados = 0;
+    if (listaResp.empty())
+        marcados = !q.ListaResposta.empty() && texto == q.ListaResposta.front() ? 1 : 0;
+    else
+        marcados = MarcaEspacos(listaResp, texto);
+    if (marcados == 0) {
+        Responde(false, false);
+        return;
+    }
+    // Blanks expecting the same piece are all filled by it, and all count.
+    contAcerto += marcados;
+    if (quantidadeResposta > 1) {
+        if (auto* s = peca->get<engine::Shape>()) {
+            s->set_fill({ 0x2E, 0xAD, 0x5B, 255 });
+            s->outline = { 0x2E, 0xAD, 0x5B, 255 };
+        }
+        if (auto* t = peca->get_in_children<engine::Text>())
+            t->color = { 255, 255, 255, 255 };
+        if (auto* arrasta = peca->get<ArrastarSoltar>())
+            arrasta->set_enabled(false);
+        EscrevePeca(celulas, texto, Caracteres(q.RespostaCompleta));
+        mostraTexto();
+    }
+    if (contAcerto < quantidadeResposta) {
+        ControleLesson::PodeClicar = true;
+        return;
+    }
+    EscreveTexto(CampoPergunta.get(), letra ? q.RespostaCompleta : q.ListaResposta.front());
+    cursor.MarcaRemover();
+    Responde(true, true);
+}
+
+void Game_Tipo17::Responde(bool acertou, bool completa)
+{
+    int atual = cursor.Atual();
+    Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou, [this, completa](bool terminou) {
+        auto& e = engine::Engine::current();
+        if (!terminou) {
+            if (completa)
+                ControleLesson::PodeClicar = true;
+            else
+                e.start(node(), TempoClick(2.0));
+            return;
+        }
+        bool fim = cursor.Avanca();
+        e.start(node(), PausaProxRodada(fim, nullptr, [this] { conteudoRodada(); }));
+    });
+}
+
+void Game_Tipo17::Recomecar()
+{
+    cursor.Recomeca();
+    conteudoRodada();
+}
+
+} // namespace app

@@ -1,0 +1,132 @@
+#include "app/activities/Game_Tipo18.h"
+
+#include "app/activities/GradeFiguras.h"
+#include "app/server/RegistroAtividade.h"
+#include "app/server/Texto.h"
+#include "engine/Components.h"
+
+namespace app {
+
+AULA_CONTROLLER(Game_Tipo18);
+
+void Game_Tipo18::describe(engine::ControllerBuilder<Game_Tipo18>& b)
+{
+    b.list("ListaBotoes", &Game_Tipo18::ListaBotoes)
+        .field("BoxBotoes", &Game_Tipo18::BoxBotoes)
+        .field("BtnAudio", &Game_Tipo18::BtnAudio)
+        .event("FuncaoRecomecar", &Game_Tipo18::FuncaoRecomecar);
+    b.op("TestarAcerto", &Game_Tipo18::TestarAcerto).op("Recomecar", &Game_Tipo18::Recomecar);
+}
+
+bool Game_Tipo18::Confere(const std::string& legenda, const std::vector<std::string>& itens)
+{
+    return !itens.empty() && MaiusculasUnicode(itens.front()) == MaiusculasUnicode(legenda);
+}
+
+// ---------------------------------------------------------------- start-up
+void Game_Tipo18::on_start()
+{
+    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    if (auto* b = BtnAudio ? BtnAudio->get<engine::Button>() : nullptr)
+        b->on_click.add([this] { tocarAudio(); });
+    if (ControleLesson::Espanhol && ListaBotoes.size() >= 2) {
+        EscreveTexto(ListaBotoes[0].get(), k_verdadeiro);
+        EscreveTexto(ListaBotoes[1].get(), k_falso);
+    }
+    preencheLista();
+    cursor.Preenche(static_cast<int>(lista.size()));
+    engine::Engine::current().start(node(), tempoDownload());
+}
+
+void Game_Tipo18::preencheLista()
+{
+    lista.clear();
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade)
+        lista.push_back({ RegistroAtividade(texto).ListaRespostas(), nullptr, nullptr });
+}
+
+engine::Task<> Game_Tipo18::baixaAudio(int i)
+{
+    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].Audio = std::move(clip);
+    });
+    co_await download;
+}
+
+engine::Task<> Game_Tipo18::baixaImagem(int i)
+{
+    auto download = ControleLesson::DownloadImagemPNG(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::Image> img) {
+        lista[static_cast<size_t>(i)].Imagem = std::move(img);
+    });
+    co_await download;
+}
+
+engine::Task<> Game_Tipo18::tempoDownload()
+{
+    int n = static_cast<int>(lista.size());
+    auto audios = CadeiaDownload(n, [this](int i) { return baixaAudio(i); });
+    if (!co_await audios)
+        co_return;
+    auto imagens = CadeiaDownload(n, [this](int i) { return baixaImagem(i); });
+    if (!co_await imagens)
+        co_return;
+    AtividadePronta();
+    conteudoRodada();
+}
+
+// ---------------------------------------------------------------- a question
+void Game_Tipo18::conteudoRodada()
+{
+    int atual = cursor.Atual();
+    if (atual < 0) {
+        TerminaAtividade();
+        return;
+    }
+    const auto& q = lista[static_cast<size_t>(atual)];
+    if (BoxBotoes)
+        for (auto& filho : BoxBotoes->children()) {
+            bool eImagem = filho->name() == k_imgLesson;
+            filho->set_shown(!eImagem || q.Imagem);
+            if (eImagem && q.Imagem)
+                MostraFigura(filho.get(), q.Imagem);
+        }
+    portao.Fecha();
+    ControleLesson::PodeClicar = true;
+    tocarAudio();
+}
+
+void Game_Tipo18::tocarAudio()
+{
+    int atual = cursor.Atual();
+    if (!ControleLesson::PodeClicar || atual < 0)
+        return;
+    portao.Toca(lista[static_cast<size_t>(atual)].Audio);
+}
+
+void Game_Tipo18::TestarAcerto(engine::Node* btn)
+{
+    int atual = cursor.Atual();
+    if (!ControleLesson::PodeClicar || !portao.clicouAudio || !btn || atual < 0)
+        return;
+    ControleLesson::PodeClicar = false;
+    bool acertou = Confere(TextoDoBotao(btn), lista[static_cast<size_t>(atual)].ListaResposta);
+    if (acertou)
+        cursor.MarcaRemover();
+    Julga(atual, "", acertou, [this](bool terminou) {
+        auto& e = engine::Engine::current();
+        if (!terminou) {
+            e.start(node(), TempoClick(2.0));
+            return;
+        }
+        bool fim = cursor.Avanca();
+        e.start(node(), PausaProxRodada(fim, nullptr, [this] { conteudoRodada(); }));
+    });
+}
+
+void Game_Tipo18::Recomecar()
+{
+    cursor.Recomeca();
+    conteudoRodada();
+}
+
+} // namespace app

@@ -1,0 +1,64 @@
+// Activity type 18: listen, then true or false. Each question plays its
+// recording when it comes up (and again from the sound button), may show a
+// picture, and offers a true and a false button; the caption of the button
+// pressed must match the record's first answer item, letter case aside.
+//
+// Sections: records · bound fields · rules · operations · own state
+#pragma once
+
+#include "app/activities/AtividadeBase.h"
+#include "engine/Design.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// ---------------------------------------------------------------- records
+struct InfoTipo18 {
+    std::vector<std::string> ListaResposta;   // item 0: the right caption
+    std::shared_ptr<engine::AudioClip> Audio;
+    std::shared_ptr<engine::Image> Imagem;
+};
+
+class Game_Tipo18 : public engine::Controller<Game_Tipo18> {
+public:
+    static void describe(engine::ControllerBuilder<Game_Tipo18>& b);
+
+    // ------------------------------------------------------------ bound fields
+    std::vector<engine::NodeRef> ListaBotoes;   // 0 true, 1 false
+    engine::NodeRef BoxBotoes;                  // the question's elements; "ImgLesson" shows its picture
+    engine::NodeRef BtnAudio;
+    engine::Event<> FuncaoRecomecar;
+
+    static constexpr const char* k_verdadeiro = "Verdadero";
+    static constexpr const char* k_falso = "Falso";
+    static constexpr const char* k_imgLesson = "ImgLesson";
+
+    // ------------------------------------------------------------ rules
+    // The caption against the record's item 0, both upper-cased.
+    static bool Confere(const std::string& legenda, const std::vector<std::string>& itens);
+
+    // ------------------------------------------------------------ operations
+    void TestarAcerto(engine::Node* btn);
+    void Recomecar();
+    void on_start() override;
+
+    const std::vector<InfoTipo18>& Lista() const { return lista; }
+
+private:
+    void preencheLista();
+    engine::Task<> tempoDownload();
+    engine::Task<> baixaAudio(int i);
+    engine::Task<> baixaImagem(int i);
+    void conteudoRodada();
+    void tocarAudio();
+
+    // ------------------------------------------------------------ own state
+    std::vector<InfoTipo18> lista;
+    CursorQuestao cursor;
+    PortaoEscuta portao;
+};
+
+} // namespace app

@@ -1,0 +1,117 @@
+#include "app/activities/Game_Tipo19.h"
+
+#include "app/server/RegistroAtividade.h"
+#include "engine/Components.h"
+
+#include <algorithm>
+
+namespace app {
+
+AULA_CONTROLLER(Game_Tipo19);
+
+void Game_Tipo19::describe(engine::ControllerBuilder<Game_Tipo19>& b)
+{
+    b.field("CampoPergunta", &Game_Tipo19::CampoPergunta)
+        .field("BoxBotoes", &Game_Tipo19::BoxBotoes)
+        .field("ModeloBtn", &Game_Tipo19::ModeloBtn)
+        .field("ImgResp", &Game_Tipo19::ImgResp)
+        .event("FuncaoRecomecar", &Game_Tipo19::FuncaoRecomecar);
+    b.op("TestarAcerto", &Game_Tipo19::TestarAcerto).op("Recomecar", &Game_Tipo19::Recomecar);
+}
+
+// ---------------------------------------------------------------- start-up
+void Game_Tipo19::on_start()
+{
+    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    preencheLista();
+    cursor.Preenche(static_cast<int>(lista.size()));
+    engine::Engine::current().start(node(), tempoDownloadImg());
+}
+
+void Game_Tipo19::preencheLista()
+{
+    lista.clear();
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
+        RegistroAtividade r(texto);
+        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), r[RegistroAtividade::Completa] });
+    }
+    // At least one picture, and one for every question: question n is
+    // answered by picture n + 1, at worst its "no picture" tile.
+    qntImg = std::max({ QuantidadeFiguras(ControleLesson::ListaConteudoAtividade), static_cast<int>(lista.size()), 1 });
+    listaImg.Prepara(qntImg);
+}
+
+engine::Task<> Game_Tipo19::baixaImagem(int i)
+{
+    auto download = listaImg.Baixa(i);
+    co_await download;
+}
+
+engine::Task<> Game_Tipo19::tempoDownloadImg()
+{
+    auto cadeia = CadeiaDownload(qntImg, [this](int i) { return baixaImagem(i); });
+    if (!co_await cadeia)
+        co_return;
+    AtividadePronta();
+    conteudoRodada();
+}
+
+// ---------------------------------------------------------------- a question
+void Game_Tipo19::conteudoRodada()
+{
+    int atual = cursor.Atual();
+    if (atual < 0) {
+        TerminaAtividade();
+        return;
+    }
+    // Nothing is taken while the buttons settle.
+    ControleLesson::PodeClicar = false;
+    if (ImgResp)
+        ImgResp->set_shown(false);
+    RemoveFilhos(BoxBotoes.get());
+    LigaGrade(BoxBotoes.get(), true);
+    if (BoxBotoes && ModeloBtn)
+        for (int32_t k : OrdemEmbaralhada(listaImg.Quantidade()))
+            CriaBotaoFigura(*ModeloBtn, *BoxBotoes, std::to_string(k), listaImg[k].Img);
+    EscreveTexto(CampoPergunta.get(), lista[static_cast<size_t>(atual)].Pergunta);
+    engine::Engine::current().start(node(), tempoDesativa());
+}
+
+engine::Task<> Game_Tipo19::tempoDesativa()
+{
+    co_await engine::wait_seconds(k_assenta);
+    LigaGrade(BoxBotoes.get(), false);
+    ControleLesson::PodeClicar = true;
+}
+
+void Game_Tipo19::TestarAcerto(engine::Node* btn)
+{
+    int atual = cursor.Atual();
+    if (!ControleLesson::PodeClicar || !btn || atual < 0)
+        return;
+    ControleLesson::PodeClicar = false;
+    bool acertou = btn->name() == std::to_string(atual);
+    if (acertou) {
+        if (ImgResp) {
+            MostraFigura(ImgResp.get(), listaImg.Valido(atual) ? listaImg[atual].Img : nullptr);
+            ImgResp->set_shown(true);
+        }
+        cursor.MarcaRemover();
+    }
+    Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou, [this](bool terminou) {
+        if (!terminou) {
+            ControleLesson::PodeClicar = true;
+            return;
+        }
+        bool fim = cursor.Avanca();
+        engine::Engine::current().start(node(), PausaProxRodada(fim, nullptr, [this] { conteudoRodada(); }));
+    });
+}
+
+void Game_Tipo19::Recomecar()
+{
+    cursor.Recomeca();
+    conteudoRodada();
+}
+
+} // namespace app

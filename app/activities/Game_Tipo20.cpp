@@ -1,0 +1,150 @@
+#include "app/activities/Game_Tipo20.h"
+
+#include "app/activities/GradeFiguras.h"
+#include "app/server/RegistroAtividade.h"
+#include "engine/Components.h"
+
+namespace app {
+
+AULA_CONTROLLER(Game_Tipo20);
+
+void Game_Tipo20::describe(engine::ControllerBuilder<Game_Tipo20>& b)
+{
+    b.field("ImagemRodada", &Game_Tipo20::ImagemRodada)
+        .field("CampoCrono", &Game_Tipo20::CampoCrono)
+        .field("BoxBotoes", &Game_Tipo20::BoxBotoes)
+        .event("FuncaoRecomecar", &Game_Tipo20::FuncaoRecomecar);
+    b.op("TestarAcerto", &Game_Tipo20::TestarAcerto).op("Recomecar", &Game_Tipo20::Recomecar);
+}
+
+// ---------------------------------------------------------------- start-up
+void Game_Tipo20::on_start()
+{
+    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    preencheLista();
+    cursor.Preenche(static_cast<int>(lista.size()));
+    engine::Engine::current().start(node(), tempoDownload());
+}
+
+void Game_Tipo20::preencheLista()
+{
+    lista.clear();
+    temAudio = false;
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
+        RegistroAtividade r(texto);
+        if (r[RegistroAtividade::Audio] == "R")
+            temAudio = true;
+        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), r[RegistroAtividade::Completa], nullptr, nullptr });
+    }
+    tempoCronoInicial = TempoCronometro(ControleLesson::ListaConteudoAtividade);
+}
+
+engine::Task<> Game_Tipo20::baixaAudio(int i)
+{
+    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].Audio = std::move(clip);
+    });
+    co_await download;
+}
+
+engine::Task<> Game_Tipo20::baixaImagem(int i)
+{
+    auto download = ControleLesson::DownloadImagem(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::Image> img) {
+        lista[static_cast<size_t>(i)].Imagem = std::move(img);
+    });
+    co_await download;
+}
+
+engine::Task<> Game_Tipo20::tempoDownload()
+{
+    int n = static_cast<int>(lista.size());
+    auto audios = CadeiaDownload(n, [this](int i) { return baixaAudio(i); });
+    if (!co_await audios)
+        co_return;
+    auto imagens = CadeiaDownload(n, [this](int i) { return baixaImagem(i); });
+    if (!co_await imagens)
+        co_return;
+    AtividadePronta();
+    conteudoRodada();
+}
+
+// ---------------------------------------------------------------- a question
+void Game_Tipo20::conteudoRodada()
+{
+    int atual = cursor.Atual();
+    if (atual < 0) {
+        TerminaAtividade();
+        return;
+    }
+    // Nothing is taken while the picture shows.
+    ControleLesson::PodeClicar = false;
+    tempoCrono = tempoCronoInicial;
+    const auto& q = lista[static_cast<size_t>(atual)];
+    if (BoxBotoes)
+        BoxBotoes->set_shown(false);
+    // Buttons beyond the record's answers are hidden rather than left with
+    // an earlier question's answers.
+    RotulaBotoes(BoxBotoes.get(), q.ListaResposta, Sobra::Esconde);
+    engine::Engine::current().start(node(), tempoCronometro());
+}
+
+engine::Task<> Game_Tipo20::tempoCronometro()
+{
+    int atual = cursor.Atual();
+    MostraFigura(ImagemRodada.get(), lista[static_cast<size_t>(atual)].Imagem);
+    if (ImagemRodada)
+        ImagemRodada->set_shown(true);
+    if (CampoCrono)
+        CampoCrono->set_shown(true);
+    do {
+        MostraCrono(CampoCrono.get(), tempoCrono);
+        co_await engine::wait_seconds(1.0);
+        --tempoCrono;
+    } while (tempoCrono >= 1);
+    if (ImagemRodada)
+        ImagemRodada->set_shown(false);
+    if (CampoCrono)
+        CampoCrono->set_shown(false);
+    co_await engine::wait_seconds(k_assenta);
+    if (BoxBotoes)
+        BoxBotoes->set_shown(true);
+    ControleLesson::PodeClicar = true;
+}
+
+void Game_Tipo20::TestarAcerto(engine::Node* btn)
+{
+    int atual = cursor.Atual();
+    if (!ControleLesson::PodeClicar || !btn || atual < 0)
+        return;
+    ControleLesson::PodeClicar = false;
+    const auto& q = lista[static_cast<size_t>(atual)];
+    bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+    if (acertou) {
+        if (ImagemRodada)
+            ImagemRodada->set_shown(true);
+        cursor.MarcaRemover();
+    }
+    Julga(atual, q.Pergunta, acertou, [this, acertou](bool terminou) {
+        auto& e = engine::Engine::current();
+        if (!terminou) {
+            e.start(node(), TempoClick(2.0));
+            return;
+        }
+        bool fim = cursor.Avanca();
+        if (BoxBotoes)
+            BoxBotoes->set_shown(false);
+        std::shared_ptr<engine::AudioClip> gravacao;
+        int anterior = cursor.Anterior();
+        if (temAudio && acertou && anterior >= 0)
+            gravacao = lista[static_cast<size_t>(anterior)].Audio;
+        e.start(node(), PausaProxRodada(fim, gravacao, [this] { conteudoRodada(); }));
+    });
+}
+
+void Game_Tipo20::Recomecar()
+{
+    cursor.Recomeca();
+    conteudoRodada();
+}
+
+} // namespace app

@@ -1,0 +1,65 @@
+// Activity type 20: look and remember. Each question shows its picture
+// during a countdown; at zero the picture goes and the answer buttons come,
+// with the record's answers in random order, the first one right. A right
+// answer shows the picture again and, in activities with recordings, plays
+// the question's recording before the next question.
+//
+// Sections: records · bound fields · operations · own state
+#pragma once
+
+#include "app/activities/AtividadeBase.h"
+#include "engine/Design.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// ---------------------------------------------------------------- records
+struct InfoGameTipo20 {
+    std::string Pergunta;                     // the review list's caption
+    std::vector<std::string> ListaResposta;   // item 0 is right
+    std::string RespostaCompleta;
+    std::shared_ptr<engine::AudioClip> Audio;
+    std::shared_ptr<engine::Image> Imagem;
+};
+
+class Game_Tipo20 : public engine::Controller<Game_Tipo20> {
+public:
+    static void describe(engine::ControllerBuilder<Game_Tipo20>& b);
+
+    // ------------------------------------------------------------ bound fields
+    engine::NodeRef ImagemRodada;
+    engine::NodeRef CampoCrono;
+    engine::NodeRef BoxBotoes;   // hidden at start; its direct children are the answer buttons
+    engine::Event<> FuncaoRecomecar;
+
+    static constexpr double k_assenta = 0.1;
+
+    // ------------------------------------------------------------ operations
+    void TestarAcerto(engine::Node* btn);
+    void Recomecar();
+    void on_start() override;
+
+    const std::vector<InfoGameTipo20>& Lista() const { return lista; }
+    int TempoCronoInicial() const { return tempoCronoInicial; }
+    bool TemAudio() const { return temAudio; }
+
+private:
+    void preencheLista();
+    engine::Task<> tempoDownload();
+    engine::Task<> baixaAudio(int i);
+    engine::Task<> baixaImagem(int i);
+    void conteudoRodada();
+    engine::Task<> tempoCronometro();
+
+    // ------------------------------------------------------------ own state
+    std::vector<InfoGameTipo20> lista;
+    CursorQuestao cursor;
+    int tempoCronoInicial { 0 };
+    int tempoCrono { 0 };
+    bool temAudio { false };
+};
+
+} // namespace app

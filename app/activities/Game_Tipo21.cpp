@@ -1,0 +1,199 @@
+#include "app/activities/Game_Tipo21.h"
+
+#include "app/activities/GradeFiguras.h"
+#include "app/server/RegistroAtividade.h"
+#include "engine/Components.h"
+
+namespace app {
+
+AULA_CONTROLLER(Game_Tipo21);
+
+void Game_Tipo21::describe(engine::ControllerBuilder<Game_Tipo21>& b)
+{
+    b.field("BoxBotoes", &Game_Tipo21::BoxBotoes)
+        .field("BtnModelo", &Game_Tipo21::BtnModelo)
+        .field("CampoPergunta", &Game_Tipo21::CampoPergunta)
+        .event("FuncaoRecomecar", &Game_Tipo21::FuncaoRecomecar);
+    b.op("TocaSom", &Game_Tipo21::TocaSom).op("Recomecar", &Game_Tipo21::Recomecar);
+}
+
+std::string Game_Tipo21::Legenda(const std::string& idLivro, int indice)
+{
+    bool espanhol = idLivro == "56" || idLivro == "59" || idLivro == "68";
+    return (espanhol ? "Cuestión " : "Question ") + std::to_string(indice + 1);
+}
+
+// ---------------------------------------------------------------- start-up
+void Game_Tipo21::on_start()
+{
+    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    preencheLista();
+    cursor.Preenche(static_cast<int>(lista.size()));
+    engine::Engine::current().start(node(), tempoDownload());
+}
+
+void Game_Tipo21::preencheLista()
+{
+    lista.clear();
+    temAudioPR = false;
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
+        RegistroAtividade r(texto);
+        if (r[RegistroAtividade::Audio] == "P/R")
+            temAudioPR = true;
+        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), nullptr, nullptr, r[RegistroAtividade::Completa] });
+    }
+}
+
+engine::Task<> Game_Tipo21::baixaAudio(int i)
+{
+    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].Audio = std::move(clip);
+    });
+    co_await download;
+}
+
+engine::Task<> Game_Tipo21::baixaAudioResposta(int i)
+{
+    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1) + "_R", [this, i](std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].AudioResposta = std::move(clip);
+    });
+    co_await download;
+}
+
+engine::Task<> Game_Tipo21::tempoDownload()
+{
+    int n = static_cast<int>(lista.size());
+    auto audios = CadeiaDownload(n, [this](int i) { return baixaAudio(i); });
+    if (!co_await audios)
+        co_return;
+    if (temAudioPR) {
+        auto respostas = CadeiaDownload(n, [this](int i) { return baixaAudioResposta(i); });
+        if (!co_await respostas)
+            co_return;
+    }
+    AtividadePronta();
+    conteudoRodada();
+}
+
+// ---------------------------------------------------------------- the bank
+void Game_Tipo21::criaBanco()
+{
+    RemoveFilhos(BoxBotoes.get());
+    if (!BoxBotoes || !BtnModelo || lista.empty())
+        return;
+    const auto& itens = lista.front().ListaResposta;
+    for (size_t i = 0; i < itens.size(); ++i) {
+        engine::Node* b = CopiaModelo(*BtnModelo, *BoxBotoes, "Btn_" + std::to_string(i));
+        engine::NodeRef ref(b);
+        if (auto* botao = b->get<engine::Button>())
+            botao->on_click.add([this, ref] { testarAcerto(ref.get()); });
+    }
+}
+
+bool Game_Tipo21::bancoVazio() const
+{
+    if (!BoxBotoes)
+        return true;
+    for (auto& filho : BoxBotoes->children())
+        if (filho->shown() && !filho->queued_for_removal())
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- a question
+void Game_Tipo21::conteudoRodada()
+{
+    int atual = cursor.Atual();
+    if (atual < 0) {
+        TerminaAtividade();
+        return;
+    }
+    // Right answers take buttons out; a question left with an empty bank
+    // gets it back, so it can still be answered.
+    if (instanciouBotoesResp && bancoVazio())
+        instanciouBotoesResp = false;
+    if (!instanciouBotoesResp)
+        criaBanco();
+    portao.Fecha();
+    const auto& q = lista[static_cast<size_t>(atual)];
+    auto ordem = OrdemEmbaralhada(static_cast<int>(q.ListaResposta.size()));
+    EscreveTexto(CampoPergunta.get(), q.Pergunta);
+    if (!instanciouBotoesResp && BoxBotoes) {
+        size_t k = 0;
+        for (auto& filho : BoxBotoes->children()) {
+            if (filho->queued_for_removal())
+                continue;
+            // A record with fewer items than the bank hides the surplus.
+            bool temItem = k < ordem.size();
+            if (temItem)
+                EscreveTexto(filho.get(), q.ListaResposta[static_cast<size_t>(ordem[k])]);
+            filho->set_shown(temItem);
+            ++k;
+        }
+    }
+    ControleLesson::PodeClicar = true;
+    instanciouBotoesResp = true;
+    engine::Engine::current().start(node(), tempoSom());
+}
+
+engine::Task<> Game_Tipo21::tempoSom()
+{
+    co_await engine::wait_seconds(k_esperaSom);
+    TocaSom();
+}
+
+void Game_Tipo21::TocaSom()
+{
+    int atual = cursor.Atual();
+    if (!ControleLesson::PodeClicar || atual < 0)
+        return;
+    portao.Toca(lista[static_cast<size_t>(atual)].Audio);
+}
+
+void Game_Tipo21::testarAcerto(engine::Node* btn)
+{
+    int atual = cursor.Atual();
+    if (!ControleLesson::PodeClicar || !portao.clicouAudio || !btn || atual < 0)
+        return;
+    ControleLesson::PodeClicar = false;
+    const auto& q = lista[static_cast<size_t>(atual)];
+    bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+    if (acertou) {
+        EscreveTexto(CampoPergunta.get(), q.RespostaCompleta);
+        if (Lesson::Review) {
+            cursor.MarcaRemover();
+        } else {
+            btn->set_shown(false);
+            btn->queue_free();
+        }
+    }
+    Julga(atual, Legenda(ControleLesson::IdLivro, atual), acertou, [this, acertou](bool terminou) {
+        auto& e = engine::Engine::current();
+        if (!terminou) {
+            e.start(node(), TempoClick(2.0));
+            return;
+        }
+        bool fim = cursor.Avanca();
+        std::shared_ptr<engine::AudioClip> gravacao;
+        int anterior = cursor.Anterior();
+        if (temAudioPR && acertou && anterior >= 0)
+            gravacao = lista[static_cast<size_t>(anterior)].AudioResposta;
+        e.start(node(), PausaProxRodada(false, gravacao, [this, fim] {
+            if (!fim) {
+                conteudoRodada();
+                return;
+            }
+            RemoveFilhos(BoxBotoes.get());
+            instanciouBotoesResp = false;
+            TerminaAtividade();
+        }));
+    });
+}
+
+void Game_Tipo21::Recomecar()
+{
+    cursor.Recomeca();
+    conteudoRodada();
+}
+
+} // namespace app

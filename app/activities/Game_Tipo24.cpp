@@ -1,0 +1,142 @@
+#include "app/activities/Game_Tipo24.h"
+
+#include "app/activities/GradeFiguras.h"
+#include "app/server/ControleInfos.h"
+#include "app/server/RegistroAtividade.h"
+#include "engine/Components.h"
+
+namespace app {
+
+AULA_CONTROLLER(Game_Tipo24);
+
+void Game_Tipo24::describe(engine::ControllerBuilder<Game_Tipo24>& b)
+{
+    b.field("BoxBotoes", &Game_Tipo24::BoxBotoes)
+        .field("BoxCrono", &Game_Tipo24::BoxCrono)
+        .field("CampoPergunta", &Game_Tipo24::CampoPergunta)
+        .field("CampoCrono", &Game_Tipo24::CampoCrono)
+        .event("FuncaoRecomecar", &Game_Tipo24::FuncaoRecomecar);
+    b.op("TestarAcerto", &Game_Tipo24::TestarAcerto).op("Recomecar", &Game_Tipo24::Recomecar);
+}
+
+// ---------------------------------------------------------------- start-up
+void Game_Tipo24::on_start()
+{
+    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    preencheLista();
+    cursor.Preenche(static_cast<int>(lista.size()));
+    engine::Engine::current().start(node(), tempoDownload());
+}
+
+void Game_Tipo24::preencheLista()
+{
+    lista.clear();
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
+        RegistroAtividade r(texto);
+        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), r[RegistroAtividade::Completa], nullptr });
+        ControleInfos::Debug("tempo: " + std::to_string(TempoCronometro({ texto })));
+    }
+    tempoCronoInicial = TempoCronometro(ControleLesson::ListaConteudoAtividade);
+}
+
+engine::Task<> Game_Tipo24::baixaAudio(int i)
+{
+    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].Audio = std::move(clip);
+    });
+    co_await download;
+}
+
+engine::Task<> Game_Tipo24::tempoDownload()
+{
+    auto audios = CadeiaDownload(static_cast<int>(lista.size()), [this](int i) { return baixaAudio(i); });
+    if (!co_await audios)
+        co_return;
+    AtividadePronta();
+    IniciaContagem();
+}
+
+// ---------------------------------------------------------------- countdown
+void Game_Tipo24::IniciaContagem()
+{
+    // No answer is taken before the questions begin.
+    ControleLesson::PodeClicar = false;
+    tempoCrono = tempoCronoInicial;
+    engine::Engine::current().start(node(), tempoCronometro());
+}
+
+engine::Task<> Game_Tipo24::tempoCronometro()
+{
+    do {
+        MostraCrono(CampoCrono.get(), tempoCrono);
+        co_await engine::wait_seconds(1.0);
+        --tempoCrono;
+    } while (tempoCrono > 0);
+    if (BoxCrono)
+        BoxCrono->set_shown(false);
+    if (BoxBotoes)
+        BoxBotoes->set_shown(true);
+    conteudoRodada();
+}
+
+// ---------------------------------------------------------------- a question
+void Game_Tipo24::conteudoRodada()
+{
+    int atual = cursor.Atual();
+    if (atual < 0) {
+        TerminaAtividade();
+        return;
+    }
+    // Closed while the recording plays, the first question's included.
+    ControleLesson::PodeClicar = false;
+    EscreveTexto(CampoPergunta.get(), lista[static_cast<size_t>(atual)].Pergunta);
+    if (CampoPergunta)
+        CampoPergunta->set_shown(true);
+    engine::Engine::current().start(node(), tempoPergunta());
+}
+
+engine::Task<> Game_Tipo24::tempoPergunta()
+{
+    auto clip = lista[static_cast<size_t>(cursor.Atual())].Audio;
+    if (Lesson* l = Lesson::Atual(); l && clip) {
+        auto toca = l->TocarAudio(clip);
+        co_await toca;
+    }
+    co_await engine::wait_seconds(k_assenta);
+    ControleLesson::PodeClicar = true;
+}
+
+void Game_Tipo24::TestarAcerto(engine::Node* btn)
+{
+    int atual = cursor.Atual();
+    if (!ControleLesson::PodeClicar || !btn || atual < 0)
+        return;
+    ControleLesson::PodeClicar = false;
+    const auto& q = lista[static_cast<size_t>(atual)];
+    bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+    if (acertou)
+        cursor.MarcaRemover();
+    Julga(atual, q.Pergunta, acertou, [this](bool terminou) {
+        auto& e = engine::Engine::current();
+        if (!terminou) {
+            e.start(node(), TempoClick(2.0));
+            return;
+        }
+        bool fim = cursor.Avanca();
+        e.start(node(), PausaProxRodada(fim, nullptr, [this] { conteudoRodada(); }, k_pausa));
+    });
+}
+
+void Game_Tipo24::Recomecar()
+{
+    cursor.Recomeca();
+    if (BoxCrono)
+        BoxCrono->set_shown(true);
+    if (BoxBotoes)
+        BoxBotoes->set_shown(false);
+    if (CampoPergunta)
+        CampoPergunta->set_shown(false);
+    IniciaContagem();
+}
+
+} // namespace app

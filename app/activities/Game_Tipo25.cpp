@@ -1,0 +1,151 @@
+#include "app/activities/Game_Tipo25.h"
+
+#include "app/activities/GradeFiguras.h"
+#include "app/server/RegistroAtividade.h"
+#include "engine/Components.h"
+
+namespace app {
+
+AULA_CONTROLLER(Game_Tipo25);
+
+void Game_Tipo25::describe(engine::ControllerBuilder<Game_Tipo25>& b)
+{
+    b.field("BoxBotoes", &Game_Tipo25::BoxBotoes)
+        .field("ImgLesson", &Game_Tipo25::ImgLesson)
+        .event("FuncaoRecomecar", &Game_Tipo25::FuncaoRecomecar);
+    b.op("CliqueResp", &Game_Tipo25::CliqueResp).op("Recomecar", &Game_Tipo25::Recomecar);
+}
+
+// ---------------------------------------------------------------- start-up
+void Game_Tipo25::on_start()
+{
+    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    preencheLista();
+    cursor.Preenche(static_cast<int>(lista.size()));
+    engine::Engine::current().start(node(), tempoDownload());
+}
+
+void Game_Tipo25::preencheLista()
+{
+    lista.clear();
+    strAudio.clear();
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
+        RegistroAtividade r(texto);
+        strAudio = r[RegistroAtividade::Audio];
+        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), r[RegistroAtividade::Completa], nullptr, nullptr, nullptr });
+    }
+    temAudioPerguntaResposta = strAudio == "P/R";
+}
+
+engine::Task<> Game_Tipo25::baixaAudio(int i)
+{
+    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].Audio = std::move(clip);
+    });
+    co_await download;
+}
+
+engine::Task<> Game_Tipo25::baixaAudioResp(int i)
+{
+    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1) + "_R", [this, i](std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].AudioResp = std::move(clip);
+    });
+    co_await download;
+}
+
+engine::Task<> Game_Tipo25::baixaImagem(int i)
+{
+    auto download = ControleLesson::DownloadImagem(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::Image> img) {
+        lista[static_cast<size_t>(i)].Imagem = std::move(img);
+    });
+    co_await download;
+}
+
+engine::Task<> Game_Tipo25::tempoDownload()
+{
+    int n = static_cast<int>(lista.size());
+    auto audios = CadeiaDownload(n, [this](int i) { return baixaAudio(i); });
+    if (!co_await audios)
+        co_return;
+    if (temAudioPerguntaResposta) {
+        auto respostas = CadeiaDownload(n, [this](int i) { return baixaAudioResp(i); });
+        if (!co_await respostas)
+            co_return;
+    }
+    auto imagens = CadeiaDownload(n, [this](int i) { return baixaImagem(i); });
+    if (!co_await imagens)
+        co_return;
+    AtividadePronta();
+    conteudoRodada();
+}
+
+// ---------------------------------------------------------------- a question
+void Game_Tipo25::conteudoRodada()
+{
+    int atual = cursor.Atual();
+    if (atual < 0) {
+        TerminaAtividade();
+        return;
+    }
+    // Closed until the question is ready (after its recording, when it plays).
+    ControleLesson::PodeClicar = false;
+    const auto& q = lista[static_cast<size_t>(atual)];
+    // Buttons beyond the record's answers are hidden rather than left with
+    // an earlier question's answers.
+    RotulaBotoes(BoxBotoes.get(), q.ListaResposta, Sobra::Esconde);
+    if (ImgLesson) {
+        if (q.Imagem)
+            MostraFigura(ImgLesson.get(), q.Imagem);
+        ImgLesson->set_shown(q.Imagem != nullptr);
+    }
+    if (temAudioPerguntaResposta)
+        engine::Engine::current().start(node(), tempoPergunta());
+    else
+        ControleLesson::PodeClicar = true;
+}
+
+engine::Task<> Game_Tipo25::tempoPergunta()
+{
+    auto clip = lista[static_cast<size_t>(cursor.Atual())].Audio;
+    if (Lesson* l = Lesson::Atual(); l && clip) {
+        auto toca = l->TocarAudio(clip);
+        co_await toca;
+    }
+    ControleLesson::PodeClicar = true;
+}
+
+void Game_Tipo25::CliqueResp(engine::Node* btn)
+{
+    int atual = cursor.Atual();
+    if (!ControleLesson::PodeClicar || !btn || atual < 0)
+        return;
+    ControleLesson::PodeClicar = false;
+    const auto& q = lista[static_cast<size_t>(atual)];
+    bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+    if (acertou)
+        cursor.MarcaRemover();
+    std::string titulo = k_prefixo + std::to_string(Lesson::Rodada + 1);
+    Julga(atual, titulo, acertou, [this, acertou](bool terminou) {
+        auto& e = engine::Engine::current();
+        if (!terminou) {
+            e.start(node(), TempoClick(2.0));
+            return;
+        }
+        bool fim = cursor.Avanca();
+        std::shared_ptr<engine::AudioClip> gravacao;
+        int anterior = cursor.Anterior();
+        if (acertou && anterior >= 0) {
+            const auto& r = lista[static_cast<size_t>(anterior)];
+            gravacao = temAudioPerguntaResposta ? r.AudioResp : r.Audio;
+        }
+        e.start(node(), PausaProxRodada(fim, gravacao, [this] { conteudoRodada(); }));
+    });
+}
+
+void Game_Tipo25::Recomecar()
+{
+    cursor.Recomeca();
+    conteudoRodada();
+}
+
+} // namespace app

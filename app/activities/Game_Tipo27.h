@@ -1,0 +1,70 @@
+// Activity type 27: listen and touch the picture, four pictures a question.
+// Each question plays its recording and shows, in random order, its own
+// picture (picture n + 1 for question n) and three other pictures of the
+// activity chosen at random.
+//
+// Sections: records · bound fields · rules · operations · own state
+#pragma once
+
+#include "app/activities/AtividadeBase.h"
+#include "app/activities/GradeFiguras.h"
+#include "engine/Design.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// ---------------------------------------------------------------- records
+struct InfoTipo27 {
+    std::vector<std::string> ListaResposta;
+    std::shared_ptr<engine::AudioClip> Audio;
+};
+
+class Game_Tipo27 : public engine::Controller<Game_Tipo27> {
+public:
+    static void describe(engine::ControllerBuilder<Game_Tipo27>& b);
+
+    // ------------------------------------------------------------ bound fields
+    engine::NodeRef BoxBotoes;
+    engine::NodeRef ModeloBtnImg;
+    engine::NodeRef BtnAudio;
+    engine::Event<> FuncaoRecomecar;
+
+    static constexpr int k_figurasPorQuestao = 4;
+
+    // ------------------------------------------------------------ rules
+    // The question's pictures as slots of the set: the record's own slot
+    // first (shown as the tile when it did not arrive), then up to three
+    // other pictures that arrived, taken in the order of `embaralhados`.
+    static std::vector<int> EscolheFiguras(const ConjuntoFiguras& set, int propria, const std::vector<int32_t>& embaralhados);
+
+    // ------------------------------------------------------------ operations
+    void Recomecar();
+    void on_start() override;
+
+    // For tests and scripts.
+    const ConjuntoFiguras& Figuras() const { return listaImg; }
+    const std::vector<int>& FigurasDaQuestao() const { return figurasQuestao; }
+
+private:
+    void preencheLista();
+    engine::Task<> tempoDownload();
+    engine::Task<> baixaAudio(int i);
+    engine::Task<> baixaImagem(int i);
+    void conteudoRodada();
+    void colocarImagens();
+    void tocarAudio();
+    void testarAcerto(int indice);
+
+    // ------------------------------------------------------------ own state
+    std::vector<InfoTipo27> lista;
+    CursorQuestao cursor;
+    ConjuntoFiguras listaImg;
+    std::vector<int> figurasQuestao;
+    int qntImg { 0 };
+    PortaoEscuta portao;
+};
+
+} // namespace app

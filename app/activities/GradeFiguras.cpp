@@ -1,0 +1,148 @@
+#include "app/activities/GradeFiguras.h"
+
+#include "app/activities/AtividadeBase.h"
+#include "app/lesson/ControleLesson.h"
+#include "app/server/RegistroAtividade.h"
+#include "engine/Components.h"
+
+#include <algorithm>
+
+namespace app {
+
+// ---------------------------------------------------------------- picture count
+namespace {
+int CampoDoUltimo(const std::vector<std::string>& registros, size_t campo)
+{
+    int valor = 0;
+    for (const auto& texto : registros)
+        valor = RegistroAtividade(texto).numero(campo).value_or(0);
+    return std::max(valor, 0);
+}
+}
+
+int QuantidadeFiguras(const std::vector<std::string>& registros) { return CampoDoUltimo(registros, RegistroAtividade::Imagem); }
+int TempoCronometro(const std::vector<std::string>& registros) { return CampoDoUltimo(registros, RegistroAtividade::Timer); }
+
+// ---------------------------------------------------------------- numbered set
+void ConjuntoFiguras::Prepara(int quantidade)
+{
+    lista.clear();
+    for (int m = 1; m <= quantidade; ++m)
+        lista.push_back({ NomeMidia(m), nullptr });
+}
+
+int ConjuntoFiguras::PorNome(const std::string& nome) const
+{
+    for (int i = 0; i < Quantidade(); ++i)
+        if (lista[static_cast<size_t>(i)].Str == nome)
+            return i;
+    return -1;
+}
+
+void ConjuntoFiguras::Guarda(int i, std::shared_ptr<engine::Image> img)
+{
+    if (Valido(i) && img)
+        lista[static_cast<size_t>(i)].Img = std::move(img);
+}
+
+engine::Task<> ConjuntoFiguras::Baixa(int i)
+{
+    auto download = ControleLesson::DownloadImagemPNG(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::Image> img) { Guarda(i, std::move(img)); });
+    co_await download;
+}
+
+// ---------------------------------------------------------------- showing a picture
+void MostraFigura(engine::Node* no, const std::shared_ptr<engine::Image>& img)
+{
+    auto* p = no ? no->get_in_children<engine::Picture>() : nullptr;
+    if (!p)
+        return;
+    if (img) {
+        p->set_image(img);
+        p->set_native_size();
+        return;
+    }
+    p->asset = k_semFigura;
+    p->set_image(nullptr);
+    p->node()->rect().size = { k_tamanhoSemFigura, k_tamanhoSemFigura };
+}
+
+// ---------------------------------------------------------------- picture buttons
+engine::Node* CopiaModelo(const engine::Node& modelo, engine::Node& pai, const std::string& nome)
+{
+    engine::Node* copia = pai.add_child(modelo.clone());
+    copia->set_name(nome);
+    copia->awaken_tree();
+    copia->set_shown(true);
+    return copia;
+}
+
+engine::Node* CriaBotaoFigura(const engine::Node& modelo, engine::Node& grade, const std::string& nome,
+    const std::shared_ptr<engine::Image>& img, std::function<void()> clique)
+{
+    engine::Node* copia = CopiaModelo(modelo, grade, nome);
+    MostraFigura(copia, img);
+    if (clique)
+        if (auto* b = copia->get<engine::Button>())
+            b->on_click.add(std::move(clique));
+    return copia;
+}
+
+void RemoveFilhos(engine::Node* pai)
+{
+    if (!pai)
+        return;
+    for (auto& filho : pai->children()) {
+        filho->set_shown(false);
+        filho->queue_free();
+    }
+}
+
+void LigaGrade(engine::Node* caixa, bool ligada)
+{
+    if (!caixa)
+        return;
+    if (auto* g = caixa->get<engine::GridLayout>())
+        g->set_enabled(ligada);
+    caixa->mark_dirty();
+}
+
+} // namespace app
+
+#include "app/lesson/Randomizar.h"
+
+namespace app {
+// ---------------------------------------------------------------- small helpers
+std::vector<int32_t> OrdemEmbaralhada(int n)
+{
+    std::vector<int32_t> ordem;
+    for (int32_t i = 0; i < n; ++i)
+        ordem.push_back(i);
+    Randomizar::randomizaNumeroList(ordem);
+    return ordem;
+}
+
+void EscreveTexto(engine::Node* no, const std::string& texto)
+{
+    if (auto* t = no ? no->get_in_children<engine::Text>() : nullptr)
+        t->set_text(texto);
+}
+} // namespace app
+
+namespace app {
+// ---------------------------------------------------------------- countdown display
+std::string TextoCrono(int segundos)
+{
+    segundos = std::max(segundos, 0);
+    return (segundos <= 9 ? "0" : "") + std::to_string(segundos);
+}
+
+void MostraCrono(engine::Node* campo, int segundos)
+{
+    if (!campo)
+        return;
+    EscreveTexto(campo, TextoCrono(segundos));
+    if (auto* s = campo->get<engine::Shape>())
+        s->set_fill(segundos <= k_cronoUltimos ? engine::Color { 0xE0, 0x4A, 0x3F, 255 } : engine::Color { 0xF5, 0xA5, 0x24, 255 });
+}
+} // namespace app
