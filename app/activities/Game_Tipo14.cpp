@@ -1,0 +1,250 @@
+#include "app/activities/Game_Tipo14.h"
+
+#include "app/activities/BotoesQuestao.h"
+#include "app/activities/JulgaDigitado.h"
+#include "app/server/RegistroAtividade.h"
+#include "app/server/Texto.h"
+#include "engine/Components.h"
+
+namespace app {
+
+AULA_CONTROLLER(Game_Tipo14);
+
+void Game_Tipo14::describe(engine::ControllerBuilder<Game_Tipo14>& b)
+{
+    b.list("CampoPergunta", &Game_Tipo14::CampoPergunta)
+        .field("Box", &Game_Tipo14::Box)
+        .field("BtnCheck", &Game_Tipo14::BtnCheck)
+        .field("ModeloInput", &Game_Tipo14::ModeloInput)
+        .field("BoxInput", &Game_Tipo14::BoxInput)
+        .event("FuncaoRecomecar", &Game_Tipo14::FuncaoRecomecar);
+    b.op("TocarAudio", &Game_Tipo14::TocarAudio).op("Recomecar", &Game_Tipo14::Recomecar);
+}
+
+namespace {
+void escreve(engine::Node* n, const std::string& texto)
+{
+    if (auto* t = n ? n->get<engine::Text>() : nullptr)
+        t->set_text(texto);
+}
+
+// The node of the first input field in the subtree, depth first.
+engine::Node* NoDoCampo(engine::Node* n)
+{
+    if (!n || n->get<engine::InputField>())
+        return n;
+    for (auto& filho : n->children())
+        if (engine::Node* f = NoDoCampo(filho.get()))
+            return f;
+    return nullptr;
+}
+}
+
+Game_Tipo14::Cadeias Game_Tipo14::CadeiasDe(bool perg, bool resp, bool pergResp)
+{
+    if (perg)
+        return { true, pergResp };
+    if (resp)
+        return { false, true };
+    if (pergResp)
+        return { true, true };
+    return {};
+}
+
+bool Game_Tipo14::Confere(const std::vector<std::string>& digitadas, const std::vector<std::string>& esperadas, bool review)
+{
+    if (digitadas.size() != esperadas.size())
+        return false;
+    for (size_t i = 0; i < digitadas.size(); ++i) {
+        std::string d = review ? ApostrofoSimples(digitadas[i]) : digitadas[i];
+        std::string e = review ? ApostrofoSimples(esperadas[i]) : esperadas[i];
+        if (MaiusculasUnicode(d) != MaiusculasUnicode(e))
+            return false;
+    }
+    return true;
+}
+
+engine::Node* Game_Tipo14::Rotulo() const
+{
+    size_t i = static_cast<size_t>(numOpcao);
+    return i < CampoPergunta.size() ? CampoPergunta[i].get() : nullptr;
+}
+
+// ---------------------------------------------------------------- start-up
+void Game_Tipo14::on_start()
+{
+    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    if (auto* b = BtnCheck ? BtnCheck->get<engine::Button>() : nullptr)
+        b->on_click.add([this] { testarAcerto(); });
+    preencheLista();
+    cursor.Preenche(static_cast<int>(lista.size()));
+    if (temAudioPerg || temAudioResp || audioPergResp) {
+        numOpcao = 1;
+        if (!CampoPergunta.empty() && CampoPergunta[0])
+            CampoPergunta[0]->set_shown(false);
+        if (Box)
+            Box->set_shown(true);
+        engine::Engine::current().start(node(), tempoDownload(CadeiasDe(temAudioPerg, temAudioResp, audioPergResp)), this);
+        return;
+    }
+    numOpcao = 0;
+    AtividadePronta();
+    conteudoRodada();
+}
+
+void Game_Tipo14::preencheLista()
+{
+    lista.clear();
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
+        RegistroAtividade r(texto);
+        InfoTipo14 q;
+        q.Pergunta = r[RegistroAtividade::Pergunta];
+        q.RespostaCompleta = r[RegistroAtividade::Completa];
+        q.ListaResposta = r.ListaRespostas();
+        const std::string& modo = r[RegistroAtividade::Audio];
+        if (modo == "P") {
+            temAudioPerg = true;
+        } else if (modo == "R") {
+            temAudioResp = true;
+            // Answer recordings only: no sound button, the question centred.
+            if (Box) {
+                if (engine::Node* b = Box->find_child("BtnAudio"))
+                    b->set_shown(false);
+                if (engine::Node* t = Box->find_child("TxtPergunta2"))
+                    t->rect().anchored_position = { 0, 0 };
+            }
+        } else if (modo == "P/R") {
+            audioPergResp = true;
+        }
+        lista.push_back(std::move(q));
+    }
+}
+
+engine::Task<> Game_Tipo14::tempoDownload(Cadeias cadeias)
+{
+    int n = static_cast<int>(lista.size());
+    if (cadeias.pergunta) {
+        auto c = BaixaGravacoes(n, "", [this](int i, std::shared_ptr<engine::AudioClip> clip) { lista[static_cast<size_t>(i)].Audio = std::move(clip); });
+        if (!co_await c)
+            co_return;
+    }
+    if (cadeias.resposta) {
+        auto c = BaixaGravacoes(n, "_R", [this](int i, std::shared_ptr<engine::AudioClip> clip) { lista[static_cast<size_t>(i)].AudioResp = std::move(clip); });
+        if (!co_await c)
+            co_return;
+    }
+    AtividadePronta();
+    conteudoRodada();
+}
+
+// ---------------------------------------------------------------- a question
+void Game_Tipo14::conteudoRodada()
+{
+    int atual = cursor.Atual();
+    if (atual < 0 || atual >= static_cast<int>(lista.size())) {
+        TerminaAtividade();
+        return;
+    }
+    const InfoTipo14& q = lista[static_cast<size_t>(atual)];
+    escreve(Rotulo(), q.Pergunta);
+    instanciaCampos(q);
+    ControleLesson::PodeClicar = true;
+    if (temAudioPerg || audioPergResp)
+        engine::Engine::current().start(node(), tocaPergunta(q.Audio), this);
+}
+
+void Game_Tipo14::instanciaCampos(const InfoTipo14& q)
+{
+    for (size_t i = 0; i < q.ListaResposta.size(); ++i) {
+        engine::Node* copia = CopiaModelo(ModeloInput.get(), BoxInput.get());
+        if (!copia)
+            break;
+        copia->set_name("Campo_" + std::to_string(i));
+        engine::Node* f = NoDoCampo(copia);
+        listaCamposInput.emplace_back(f);
+    }
+    if (BtnCheck)
+        BtnCheck->bring_to_front();
+}
+
+void Game_Tipo14::limparCampos()
+{
+    LimpaFilhos(BoxInput.get(), { "BtnCheck" });
+    listaCamposInput.clear();
+}
+
+engine::Task<> Game_Tipo14::tocaPergunta(std::shared_ptr<engine::AudioClip> clip)
+{
+    // A recording that did not download: nothing to wait for.
+    if (!clip)
+        co_return;
+    ControleLesson::PodeClicar = false;
+    if (Lesson* l = Lesson::Atual())
+        engine::Engine::current().start(l->node(), l->TocarAudio(clip));
+    co_await engine::wait_seconds(clip->length);
+    ControleLesson::PodeClicar = true;
+}
+
+void Game_Tipo14::TocarAudio()
+{
+    if (!ControleLesson::PodeClicar)
+        return;
+    int atual = cursor.Atual();
+    if (atual < 0 || atual >= static_cast<int>(lista.size()))
+        return;
+    engine::Engine::current().start(node(), tocaPergunta(lista[static_cast<size_t>(atual)].Audio), this);
+}
+
+void Game_Tipo14::testarAcerto()
+{
+    if (!ControleLesson::PodeClicar)
+        return;
+    int atual = cursor.Atual();
+    if (atual < 0 || atual >= static_cast<int>(lista.size()))
+        return;
+    std::vector<std::string> digitadas;
+    for (auto& ref : listaCamposInput) {
+        auto* f = ref ? ref->get<engine::InputField>() : nullptr;
+        if (!f || f->text().empty())
+            return;
+        digitadas.push_back(f->text());
+    }
+    ControleLesson::PodeClicar = false;
+    const InfoTipo14& q = lista[static_cast<size_t>(atual)];
+    bool acertou = Confere(digitadas, q.ListaResposta, Lesson::Review);
+    if (acertou)
+        cursor.MarcaRemover();
+    Julga(atual, q.Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
+}
+
+void Game_Tipo14::ProxRodada(bool terminou, bool acertou)
+{
+    auto& e = engine::Engine::current();
+    if (!terminou) {
+        e.start(node(), TempoClick(2.0), this);
+        return;
+    }
+    int atual = cursor.Atual();
+    if (acertou && atual >= 0 && atual < static_cast<int>(lista.size()))
+        escreve(Rotulo(), lista[static_cast<size_t>(atual)].RespostaCompleta);
+    bool fimGame = cursor.Avanca();
+    std::shared_ptr<engine::AudioClip> gravacao;
+    int anterior = cursor.Anterior();
+    if (acertou && (temAudioResp || audioPergResp) && anterior >= 0 && anterior < static_cast<int>(lista.size()))
+        gravacao = lista[static_cast<size_t>(anterior)].AudioResp;
+    e.start(node(), PausaProxRodada(false, gravacao, [this, fimGame] {
+        limparCampos();
+        if (fimGame)
+            TerminaAtividade();
+        else
+            conteudoRodada();
+    }), this);
+}
+
+void Game_Tipo14::Recomecar()
+{
+    cursor.Recomeca();
+    conteudoRodada();
+}
+
+} // namespace app

@@ -1,0 +1,157 @@
+#include "app/activities/Game_Tipo4.h"
+
+#include "app/activities/JulgaDigitado.h"
+#include "app/server/ControleInfos.h"
+#include "app/server/RegistroAtividade.h"
+#include "engine/Components.h"
+
+namespace app {
+
+AULA_CONTROLLER(Game_Tipo4);
+
+void Game_Tipo4::describe(engine::ControllerBuilder<Game_Tipo4>& b)
+{
+    b.field("CampoPergunta", &Game_Tipo4::CampoPergunta)
+        .field("CampoResposta", &Game_Tipo4::CampoResposta)
+        .field("BoxBotoes", &Game_Tipo4::BoxBotoes)
+        .field("BtnAudio", &Game_Tipo4::BtnAudio)
+        .field("BtnCheck", &Game_Tipo4::BtnCheck)
+        .event("FuncaoRecomecar", &Game_Tipo4::FuncaoRecomecar);
+    b.op("Recomecar", &Game_Tipo4::Recomecar);
+}
+
+namespace {
+void escreve(const engine::NodeRef& n, const std::string& texto)
+{
+    if (auto* t = n ? n->get<engine::Text>() : nullptr)
+        t->set_text(texto);
+}
+
+engine::InputField* campo(const engine::NodeRef& n) { return n ? n->get<engine::InputField>() : nullptr; }
+}
+
+// ---------------------------------------------------------------- start-up
+void Game_Tipo4::on_start()
+{
+    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    if (auto* b = BtnCheck ? BtnCheck->get<engine::Button>() : nullptr)
+        b->on_click.add([this] { testarAcerto(); });
+    if (auto* b = BtnAudio ? BtnAudio->get<engine::Button>() : nullptr)
+        b->on_click.add([this] { tocarAudio(); });
+    preencheLista();
+    cursor.Preenche(static_cast<int>(lista.size()));
+    engine::Engine::current().start(node(), tempoDownload(), this);
+}
+
+void Game_Tipo4::preencheLista()
+{
+    lista.clear();
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
+        RegistroAtividade r(texto);
+        InfoTipo4 q;
+        q.Pergunta = r[RegistroAtividade::Pergunta];
+        q.ListaResposta = r.ListaRespostas();
+        lista.push_back(std::move(q));
+    }
+}
+
+// Recordings 1..n, then pictures numbered from 0 (record i has picture i).
+engine::Task<> Game_Tipo4::tempoDownload()
+{
+    int n = static_cast<int>(lista.size());
+    auto gravacoes = BaixaGravacoes(n, "",
+        [this](int i, std::shared_ptr<engine::AudioClip> clip) { lista[static_cast<size_t>(i)].Audio = std::move(clip); });
+    if (!co_await gravacoes)
+        co_return;
+    auto imagens = CadeiaDownload(n, [this](int i) { return BaixaImagem(i); });
+    if (!co_await imagens)
+        co_return;
+    AtividadePronta();
+    conteudoRodada();
+}
+
+engine::Task<> Game_Tipo4::BaixaImagem(int i)
+{
+    auto download = ControleLesson::DownloadImagem(NomeMidia(i), [this, i](std::shared_ptr<engine::Image> img) {
+        if (img)
+            lista[static_cast<size_t>(i)].Imagem = std::move(img);
+    });
+    co_await download;
+}
+
+// ---------------------------------------------------------------- a question
+void Game_Tipo4::conteudoRodada()
+{
+    int atual = cursor.Atual();
+    if (atual < 0 || atual >= static_cast<int>(lista.size())) {
+        TerminaAtividade();
+        return;
+    }
+    const InfoTipo4& q = lista[static_cast<size_t>(atual)];
+    escreve(CampoPergunta, "");
+    if (auto* f = campo(CampoResposta))
+        f->set_text_silently("");
+    if (BoxBotoes)
+        for (auto& filho : BoxBotoes->children()) {
+            bool imagem = filho->name() == "ImgLesson";
+            filho->set_shown(!imagem || q.Imagem);
+            if (imagem && q.Imagem)
+                if (auto* p = filho->get<engine::Picture>()) {
+                    p->set_image(q.Imagem);
+                    p->set_native_size();
+                }
+        }
+    portao.Fecha();
+    ControleLesson::PodeClicar = true;
+}
+
+void Game_Tipo4::tocarAudio()
+{
+    int atual = cursor.Atual();
+    if (atual < 0 || atual >= static_cast<int>(lista.size()))
+        return;
+    // A recording that did not download still counts as heard: the lesson
+    // plays nothing and the question can be answered.
+    portao.Toca(lista[static_cast<size_t>(atual)].Audio);
+}
+
+void Game_Tipo4::testarAcerto()
+{
+    auto* f = campo(CampoResposta);
+    if (!ControleLesson::PodeClicar || !f || f->text().empty() || !portao.clicouAudio)
+        return;
+    int atual = cursor.Atual();
+    if (atual < 0 || atual >= static_cast<int>(lista.size()))
+        return;
+    std::string texto = NormalizaDitado(f->text());
+    if (texto.empty())
+        return;
+    ControleLesson::PodeClicar = false;
+    ControleInfos::Debug("RESPOSTA: " + texto);
+    const InfoTipo4& q = lista[static_cast<size_t>(atual)];
+    bool acertou = AlgumItemIgual(texto, q.ListaResposta);
+    if (acertou) {
+        escreve(CampoPergunta, q.Pergunta);
+        cursor.MarcaRemover();
+    }
+    Julga(atual, q.Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
+}
+
+void Game_Tipo4::ProxRodada(bool terminou)
+{
+    if (!terminou) {
+        // The typed text stays for correction; no need to listen again.
+        ControleLesson::PodeClicar = true;
+        return;
+    }
+    bool fimGame = cursor.Avanca();
+    engine::Engine::current().start(node(), PausaProxRodada(fimGame, nullptr, [this] { conteudoRodada(); }), this);
+}
+
+void Game_Tipo4::Recomecar()
+{
+    cursor.Recomeca();
+    conteudoRodada();
+}
+
+} // namespace app

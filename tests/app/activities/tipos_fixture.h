@@ -1,0 +1,127 @@
+// The lesson screen with the panels of the pick-list, typed-answer and
+// per-question-button types (4, 7, 8, 10, 11, 12, 13, 14, 26), reached
+// through the panels' own nodes as a finger would reach them.
+#pragma once
+
+#include "tests/app/lesson/lesson_screen_fixture.h"
+
+#include "app/activities/AtividadeBase.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lessontest {
+
+// Pictures named after their bytes, 400 x 300.
+class ImagensFalsas : public engine::Images {
+public:
+    std::shared_ptr<engine::Image> decode(std::string_view bytes) override
+    {
+        auto img = std::make_shared<engine::Image>();
+        img->width = 400;
+        img->height = 300;
+        img->rgba.assign(bytes.begin(), bytes.end());
+        return img;
+    }
+};
+
+class TiposTest : public LessonScreenTest {
+protected:
+    ImagensFalsas imagens;
+
+    void SetUp() override
+    {
+        LessonScreenTest::SetUp();
+        engine.reset();
+        engine::Services s;
+        s.http = &http;
+        s.prefs = &prefs;
+        s.log = &log;
+        s.audio = &audio;
+        s.random = &random;
+        s.images = &imagens;
+        engine = std::make_unique<engine::Engine>(s, pasta);
+        namespace fs = std::filesystem;
+        const fs::path real = fs::path(AULA_SOURCE_DIR) / "assets" / "Prefabs";
+        for (int t : { 4, 7, 8, 10, 11, 12, 13, 14, 26 }) {
+            const std::string nome = "TipoJogo_" + std::to_string(t) + ".json";
+            fs::create_symlink(real / nome, fs::path(pasta) / "Prefabs" / nome);
+        }
+    }
+
+    engine::Node& painelAtividade()
+    {
+        engine::Node* p = lesson().PainelAtividade();
+        if (!p)
+            throw std::runtime_error("no activity panel");
+        return *p;
+    }
+    engine::Node& no(const std::string& nome)
+    {
+        engine::Node* n = painelAtividade().find_descendant(nome);
+        if (!n)
+            throw std::runtime_error("no node " + nome);
+        return *n;
+    }
+    void clica(engine::Node& n)
+    {
+        auto* b = n.get<engine::Button>();
+        ASSERT_NE(b, nullptr) << n.name() << " is no button";
+        b->click();
+    }
+    void clica(const std::string& nome) { clica(no(nome)); }
+    bool feedback(size_t i) { return mostrado(lesson().ListaBoxAcertoErro[i]); }
+    // The shown children of `box` that carry a text, and their texts.
+    std::vector<std::string> textos(engine::Node& box)
+    {
+        std::vector<std::string> v;
+        for (auto& b : box.children())
+            if (b->shown() && !b->queued_for_removal() && b->name() != "BtnCheck")
+                v.push_back(app::TextoDoBotao(b.get()));
+        return v;
+    }
+    // The shown child of `box` carrying `resposta`.
+    engine::Node* botao(engine::Node& box, const std::string& resposta)
+    {
+        for (auto& b : box.children())
+            if (b->shown() && !b->queued_for_removal() && app::TextoDoBotao(b.get()) == resposta)
+                return b.get();
+        return nullptr;
+    }
+    void aperta(engine::Node& box, const std::string& resposta)
+    {
+        engine::Node* b = botao(box, resposta);
+        ASSERT_NE(b, nullptr) << "no button " << resposta;
+        clica(*b);
+    }
+    // Frames until the activity is up (its downloads answered) and the gate open.
+    bool pronta(double s = 5)
+    {
+        return ate([this] { return !painel(4).shown() && painel(5).shown() && app::ControleLesson::PodeClicar; },
+            static_cast<int>(s * 60) + 1);
+    }
+    bool portaAberta(double s = 5)
+    {
+        return ate([] { return app::ControleLesson::PodeClicar; }, static_cast<int>(s * 60) + 1);
+    }
+    // Records of book 12 "Lesson 1" made from (question, answers, complete, audio).
+    struct Q {
+        std::string pergunta, respostas, completa, audio;
+    };
+    void com(const std::vector<Q>& qs)
+    {
+        std::vector<std::string> lista;
+        for (size_t i = 0; i < qs.size(); ++i)
+            lista.push_back(registro(qs[i].pergunta, qs[i].respostas, qs[i].completa, qs[i].audio, 345 + static_cast<int>(i)));
+        registros(lista);
+    }
+    // Every recording and picture of the lesson answers with its own name.
+    void midiaTodaPresente()
+    {
+        http.responde("/Audios/", "clip");
+        http.responde("/Imagens/", "img");
+    }
+};
+
+} // namespace lessontest
