@@ -66,6 +66,8 @@ public:
     void on_start() override
     {
         Lesson::RegistraRecomecar(this->node(), FuncaoRecomecar);
+        // Nothing is answered while the media load: no question is up yet.
+        ControleLesson::PodeClicar = false;
         preencheLista();
         cursor.Preenche(static_cast<int>(lista.size()));
         if (temAudio)

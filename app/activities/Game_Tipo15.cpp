@@ -19,6 +19,8 @@ void Game_Tipo15::describe(engine::ControllerBuilder<Game_Tipo15>& b)
 void Game_Tipo15::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    // Nothing is answered while the media load: no question is up yet.
+    ControleLesson::PodeClicar = false;
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
     engine::Engine::current().start(node(), tempoDownloadImg());

@@ -30,6 +30,8 @@ void escreve(const engine::NodeRef& n, const std::string& texto)
 void Game_Tipo3::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    // Nothing is answered while the media load: no question is up yet.
+    ControleLesson::PodeClicar = false;
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
     engine::Engine::current().start(node(), tempoDownloadAudio());

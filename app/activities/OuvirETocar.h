@@ -52,6 +52,8 @@ public:
     void on_start() override
     {
         cursor.Preenche(k_questoes);
+        // Nothing is played or answered while the recordings load.
+        ControleLesson::PodeClicar = false;
         if (ControleLesson::ListaConteudoAtividade.empty()) {
             AtividadePronta();
             TerminaAtividade();
@@ -87,6 +89,7 @@ private:
         if (!co_await cadeia)
             co_return;
         AtividadePronta();
+        ControleLesson::PodeClicar = true;
         TocarSom();
     }
 
