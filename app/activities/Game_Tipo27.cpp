@@ -15,7 +15,7 @@ void Game_Tipo27::describe(engine::ControllerBuilder<Game_Tipo27>& b)
         .field("ModeloBtnImg", &Game_Tipo27::ModeloBtnImg)
         .field("BtnAudio", &Game_Tipo27::BtnAudio)
         .event("FuncaoRecomecar", &Game_Tipo27::FuncaoRecomecar);
-    b.op("Recomecar", &Game_Tipo27::Recomecar);
+    b.op("Recomecar", &Game_Tipo27::Recomecar).op("testarAcerto", &Game_Tipo27::testarAcerto);
 }
 
 // ---------------------------------------------------------------- rules
@@ -119,7 +119,8 @@ void Game_Tipo27::tocarAudio()
 void Game_Tipo27::testarAcerto(int indice)
 {
     int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || !portao.clicouAudio || atual < 0)
+    if (!ControleLesson::PodeClicar || !portao.clicouAudio || atual < 0 || indice < 0
+        || indice >= static_cast<int>(figurasQuestao.size()))
         return;
     ControleLesson::PodeClicar = false;
     bool acertou = indice == 0;

@@ -42,6 +42,9 @@ public:
 
     // ------------------------------------------------------------ operations
     void Recomecar();
+    // The check of the picture at `indice` of the question's pictures (0 is
+    // the record's own), as its button runs it.
+    void testarAcerto(int indice);
     void on_start() override;
 
     // For tests and scripts.
@@ -56,7 +59,6 @@ private:
     void conteudoRodada();
     void colocarImagens();
     void tocarAudio();
-    void testarAcerto(int indice);
 
     // ------------------------------------------------------------ own state
     std::vector<InfoTipo27> lista;
