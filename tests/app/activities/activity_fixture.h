@@ -14,11 +14,30 @@
 
 namespace lessontest {
 
+// Every body decodes to a picture of 400 x 300 pixels.
+class FakeImages : public engine::Images {
+public:
+    std::shared_ptr<engine::Image> decode(std::string_view) override
+    {
+        auto img = std::make_shared<engine::Image>();
+        img->width = 400;
+        img->height = 300;
+        return img;
+    }
+};
+
 class AtividadeTest : public LessonScreenTest {
 protected:
+    FakeImages imagens;
+
     void SetUp() override
     {
         LessonScreenTest::SetUp();
+        // The same engine, with pictures.
+        engine::Services s = engine->services();
+        s.images = &imagens;
+        engine.reset();
+        engine = std::make_unique<engine::Engine>(s, pasta);
         namespace fs = std::filesystem;
         const fs::path real = fs::path(AULA_SOURCE_DIR) / "assets" / "Prefabs";
         for (int t : { 2, 3, 5, 6, 9, 15, 22, 23 }) {
