@@ -19,6 +19,9 @@ void Game_Tipo10::describe(engine::ControllerBuilder<Game_Tipo10>& b)
 }
 
 namespace {
+constexpr engine::Color k_normal { 0xFF, 0xFF, 0xFF, 255 };
+constexpr engine::Color k_marcado { 0xDC, 0xE6, 0xF7, 255 };
+
 void escreve(const engine::NodeRef& n, const std::string& texto)
 {
     if (auto* t = n ? n->get<engine::Text>() : nullptr)
@@ -100,6 +103,12 @@ void Game_Tipo10::cliqueResp(engine::Node* btn)
     if (!ControleLesson::PodeClicar || !btn)
         return;
     guardaBtn = engine::NodeRef(btn);
+    // The answer in the gap is the one marked in the list.
+    if (BoxBotoes)
+        for (auto& filho : BoxBotoes->children())
+            if (filho->name() != "BtnCheck")
+                if (auto* s = filho->get<engine::Shape>())
+                    s->set_fill(filho.get() == btn ? k_marcado : k_normal);
     escreve(CampoPergunta, PreencheLacuna(guardaPergunta, TextoDoBotao(btn)));
 }
 
