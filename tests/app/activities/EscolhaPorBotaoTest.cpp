@@ -314,12 +314,25 @@ TEST_F(EscolhaPorBotaoTest, RedoPlaysTheReviewListInOrderAndEnds)
 
 TEST_F(EscolhaPorBotaoTest, OfflineDownloadShowsTheMessageAndStaysLoading)
 {
-    tres({ "R", "", "" });
-    http.set_offline(true);
-    abre("TipoJogo_6");
-    quadro(5);
-    EXPECT_TRUE(log.contem("MsgErro") || engine->screens().find_single<app::Lesson>());
-    EXPECT_FALSE(painel(0).shown());
-    EXPECT_TRUE(painel(4).shown());
-    EXPECT_TRUE(http.pedidos("/Audios/") == 0);
+    // Every type that fetches media: the first check fails, nothing is asked for.
+    for (const char* tipo : { "TipoJogo_2", "TipoJogo_3", "TipoJogo_5", "TipoJogo_15" }) {
+        SCOPED_TRACE(tipo);
+        http.urls.clear();
+        tres({ "R", "", "" });
+        http.set_offline(true);
+        abre(tipo);
+        quadro(5);
+        EXPECT_TRUE(pedidos("/Audios/").empty());
+        EXPECT_TRUE(pedidos("/Imagens/").empty());
+        EXPECT_TRUE(painel(4).shown());
+        EXPECT_FALSE(painel(0).shown());
+        EXPECT_FALSE(ControleLesson::PodeClicar);
+        engine::Node* popup = engine->screens().root_of("Lesson")->find_descendant("CanvasMsgErro");
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(texto(popup->find_child("TxtErro")), app::ControleInfos::MsgSemNet);
+        http.set_offline(false);
+        avanca(3);
+        EXPECT_TRUE(pedidos("/Audios/").empty());
+        EXPECT_TRUE(pedidos("/Imagens/").empty());
+    }
 }
