@@ -1,6 +1,5 @@
 #include "app/activities/Game_Tipo1.h"
 
-#include "app/lesson/Randomizar.h"
 #include "app/server/ControleInfos.h"
 #include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
@@ -21,27 +20,13 @@ void Game_Tipo1::describe(engine::ControllerBuilder<Game_Tipo1>& b)
         .op("Recomecar", &Game_Tipo1::Recomecar);
 }
 
-namespace {
-void escreve(const engine::NodeRef& n, const std::string& texto)
-{
-    if (!n)
-        return;
-    if (auto* t = n->get<engine::Text>())
-        t->set_text(texto);
-}
-
-bool TemOpcao(const InfoGameTipo1& q)
-{
-    for (const auto& r : q.ListaResposta)
-        if (!r.empty())
-            return true;
-    return false;
-}
-}
-
 // ---------------------------------------------------------------- start-up
 void Game_Tipo1::on_start()
 {
+    escolha.Legenda = k_select;
+    escolha.CampoPergunta = CampoPergunta;
+    escolha.CampoSelect = CampoSelect;
+    escolha.BoxBotoes = BoxBotoes;
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
@@ -111,66 +96,21 @@ void Game_Tipo1::conteudoRodada()
         return;
     }
     const InfoGameTipo1& q = lista[static_cast<size_t>(atual)];
-    escreve(CampoSelect, k_select);
-    respSelecionada.clear();
-
-    std::vector<int32_t> ordem;
-    for (int32_t i = 0; i < static_cast<int32_t>(q.ListaResposta.size()); ++i)
-        ordem.push_back(i);
-    Randomizar::randomizaNumeroList(ordem);
-
-    escreve(CampoPergunta, q.Pergunta);
-    if (BoxBotoes) {
-        size_t k = 0;
-        for (auto& filho : BoxBotoes->children()) {
-            // Buttons beyond the record's answers have nothing to offer.
-            bool temResposta = k < ordem.size() && !q.ListaResposta[static_cast<size_t>(ordem[k])].empty();
-            if (k < ordem.size())
-                if (auto* t = filho->get_in_children<engine::Text>())
-                    t->set_text(q.ListaResposta[static_cast<size_t>(ordem[k])]);
-            filho->set_shown(temResposta);
-            ++k;
-        }
-    }
-    ControleLesson::PodeClicar = true;
-}
-
-void Game_Tipo1::CliqueCheckBox()
-{
-    if (!ControleLesson::PodeClicar || !BoxBotoes)
-        return;
-    BoxBotoes->set_shown(!BoxBotoes->shown());
-}
-
-void Game_Tipo1::SelecionaResp(engine::Node* btn)
-{
-    if (!ControleLesson::PodeClicar || !btn)
-        return;
-    auto* t = btn->get_in_children<engine::Text>();
-    respSelecionada = t ? t->text() : std::string();
-    escreve(CampoSelect, respSelecionada);
-    CliqueCheckBox();
+    escolha.Mostra(q.Pergunta, q.ListaResposta);
 }
 
 void Game_Tipo1::Check()
 {
-    if (!ControleLesson::PodeClicar)
-        return;
     int atual = cursor.Atual();
     if (atual < 0 || atual >= static_cast<int>(lista.size()))
         return;
     const InfoGameTipo1& q = lista[static_cast<size_t>(atual)];
-    // A question whose record offers nothing to pick is submitted as wrong,
-    // so the activity cannot stall on it.
-    if (respSelecionada.empty() && TemOpcao(q))
+    auto resultado = escolha.Check(q.ListaResposta, q.RespostaCompleta);
+    if (!resultado)
         return;
-    ControleLesson::PodeClicar = false;
-    bool acertou = !respSelecionada.empty() && !q.ListaResposta.empty() && respSelecionada == q.ListaResposta.front();
-    if (acertou) {
-        escreve(CampoPergunta, q.RespostaCompleta);
+    bool acertou = *resultado;
+    if (acertou)
         cursor.MarcaRemover();
-    }
-    respSelecionada.clear();
     Julga(atual, q.Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
 }
 
@@ -178,8 +118,7 @@ void Game_Tipo1::ProxRodada(bool terminou, bool acertou)
 {
     auto& e = engine::Engine::current();
     if (!terminou) {
-        escreve(CampoSelect, k_select);
-        e.start(node(), TempoClick(2.0));
+        escolha.OutraTentativa(node());
         return;
     }
     bool fimGame = cursor.Avanca();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/activities/AtividadeBase.h"
+#include "app/activities/ListaEscolha.h"
 #include "engine/Design.h"
 
 #include <memory>
@@ -38,8 +39,8 @@ public:
     static constexpr const char* k_select = "Select";
 
     // ------------------------------------------------------------ operations
-    void CliqueCheckBox();
-    void SelecionaResp(engine::Node* btn);
+    void CliqueCheckBox() { escolha.CliqueCheckBox(); }
+    void SelecionaResp(engine::Node* btn) { escolha.SelecionaResp(btn); }
     void Check();
     void Recomecar();
 
@@ -48,7 +49,7 @@ public:
     // For tests and scripts.
     const std::vector<InfoGameTipo1>& Lista() const { return lista; }
     const CursorQuestao& Cursor() const { return cursor; }
-    const std::string& RespSelecionada() const { return respSelecionada; }
+    const std::string& RespSelecionada() const { return escolha.RespSelecionada(); }
     bool TemAudio() const { return temAudio; }
 
 private:
@@ -62,7 +63,7 @@ private:
     // ------------------------------------------------------------ own state
     std::vector<InfoGameTipo1> lista;
     CursorQuestao cursor;
-    std::string respSelecionada;
+    ListaEscolha escolha;   // the select field, its list and the pick
     int contadorDownload { 0 };
     bool temAudio { false };
 };
