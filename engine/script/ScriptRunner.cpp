@@ -501,6 +501,10 @@ public:
             type(c);
         else if (cmd == "drag")
             drag(c);
+        else if (cmd == "hold")
+            hold(c);
+        else if (cmd == "release")
+            release(c);
         else if (cmd == "advance")
             advance(c);
         else if (cmd == "until")
@@ -586,6 +590,43 @@ private:
         m_engine.layout();
         if (!m_engine.input().drag_node(*piece, *target, &reason))
             throw Failure { "cannot drag " + piece_path.source + (reason.empty() ? "" : ": " + reason) };
+        frame();
+    }
+
+    // A drag that stops over TARGET with the finger still down (pictures of
+    // a piece mid-drag); `release` lifts the finger there.
+    void hold(Cursor& c)
+    {
+        Path piece_path = parse_path(c);
+        Path target_path = parse_path(c);
+        c.expect_end("the target path");
+        Node* piece = m_resolve.require(piece_path);
+        Node* target = m_resolve.require(target_path);
+        if (m_holding)
+            throw Failure { "a finger is already held down" };
+        if (!piece->shown_in_tree() || !target->shown_in_tree())
+            throw Failure { "cannot hold " + piece_path.source + ": it or its target is hidden" };
+        m_engine.layout();
+        Vec2 from = piece->world_rect().centre();
+        Vec2 to = target->world_rect().centre();
+        m_engine.input().pointer_down(from);
+        constexpr int steps = 8;
+        for (int i = 1; i <= steps; ++i) {
+            float k = static_cast<float>(i) / steps;
+            m_engine.input().pointer_move(from + (to - from) * k);
+            frame();
+        }
+        m_holding = true;
+        m_held_at = to;
+    }
+
+    void release(Cursor& c)
+    {
+        c.expect_end("release");
+        if (!m_holding)
+            throw Failure { "no finger is held down" };
+        m_holding = false;
+        m_engine.input().pointer_up(m_held_at);
         frame();
     }
 
@@ -781,6 +822,8 @@ private:
     ScriptHost& m_host;
     std::ostream& m_out;
     Resolver m_resolve;
+    bool m_holding { false };
+    Vec2 m_held_at {};
     size_t m_log_seen { 0 };   // the first `log` prints everything since start-up
 };
 
