@@ -58,6 +58,8 @@ void ArrastarSoltar::on_drag(engine::Vec2 pointer, engine::Vec2 delta)
     if (BloqueiaArrastar || !node())
         return;
     arrastando = true;
+    // Lifted while a finger moves it (a tap-placed piece is not dragged).
+    levanta(true);
     engine::Node& n = *node();
     if (SegueCursor)
         n.set_world_position(pointer);
@@ -74,6 +76,7 @@ void ArrastarSoltar::voltaAoInicio()
 void ArrastarSoltar::on_drag_end(engine::Vec2)
 {
     arrastando = false;
+    levanta(false);
     voltaAoInicio();
 }
 
