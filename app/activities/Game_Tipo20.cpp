@@ -1,5 +1,6 @@
 #include "app/activities/Game_Tipo20.h"
 
+#include "app/activities/Contagem.h"
 #include "app/activities/GradeFiguras.h"
 #include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
@@ -21,6 +22,8 @@ void Game_Tipo20::describe(engine::ControllerBuilder<Game_Tipo20>& b)
 void Game_Tipo20::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    if (auto* c = Contagem::De(CampoCrono.get()))
+        c->AoZerar = [this] { fimPreview(); };
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
     engine::Engine::current().start(node(), tempoDownload());
@@ -78,17 +81,16 @@ void Game_Tipo20::conteudoRodada()
     }
     // Nothing is taken while the picture shows.
     ControleLesson::PodeClicar = false;
-    tempoCrono = tempoCronoInicial;
     const auto& q = lista[static_cast<size_t>(atual)];
     if (BoxBotoes)
         BoxBotoes->set_shown(false);
     // Buttons beyond the record's answers are hidden rather than left with
     // an earlier question's answers.
     RotulaBotoes(BoxBotoes.get(), q.ListaResposta, Sobra::Esconde);
-    engine::Engine::current().start(node(), tempoCronometro());
+    tempoCronometro();
 }
 
-engine::Task<> Game_Tipo20::tempoCronometro()
+void Game_Tipo20::tempoCronometro()
 {
     int atual = cursor.Atual();
     MostraFigura(ImagemRodada.get(), lista[static_cast<size_t>(atual)].Imagem);
@@ -96,15 +98,24 @@ engine::Task<> Game_Tipo20::tempoCronometro()
         ImagemRodada->set_shown(true);
     if (CampoCrono)
         CampoCrono->set_shown(true);
-    do {
-        MostraCrono(CampoCrono.get(), tempoCrono);
-        co_await engine::wait_seconds(1.0);
-        --tempoCrono;
-    } while (tempoCrono >= 1);
+    // N, N-1 ... 1, a second each (a start of 0 shows 00 for a second).
+    if (auto* c = Contagem::De(CampoCrono.get()))
+        c->Inicia(tempoCronoInicial);
+    else
+        fimPreview();
+}
+
+void Game_Tipo20::fimPreview()
+{
     if (ImagemRodada)
         ImagemRodada->set_shown(false);
     if (CampoCrono)
         CampoCrono->set_shown(false);
+    engine::Engine::current().start(node(), tempoDesativa());
+}
+
+engine::Task<> Game_Tipo20::tempoDesativa()
+{
     co_await engine::wait_seconds(k_assenta);
     if (BoxBotoes)
         BoxBotoes->set_shown(true);

@@ -52,13 +52,14 @@ private:
     engine::Task<> baixaAudio(int i);
     engine::Task<> baixaImagem(int i);
     void conteudoRodada();
-    engine::Task<> tempoCronometro();
+    void tempoCronometro();
+    void fimPreview();
+    engine::Task<> tempoDesativa();
 
     // ------------------------------------------------------------ own state
     std::vector<InfoGameTipo20> lista;
     CursorQuestao cursor;
     int tempoCronoInicial { 0 };
-    int tempoCrono { 0 };
     bool temAudio { false };
 };
 

@@ -1,5 +1,6 @@
 #include "app/activities/Game_Tipo24.h"
 
+#include "app/activities/Contagem.h"
 #include "app/activities/GradeFiguras.h"
 #include "app/server/ControleInfos.h"
 #include "app/server/RegistroAtividade.h"
@@ -23,6 +24,8 @@ void Game_Tipo24::describe(engine::ControllerBuilder<Game_Tipo24>& b)
 void Game_Tipo24::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    if (auto* c = Contagem::De(CampoCrono.get()))
+        c->AoZerar = [this] { fimContagem(); };
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
     engine::Engine::current().start(node(), tempoDownload());
@@ -61,17 +64,15 @@ void Game_Tipo24::IniciaContagem()
 {
     // No answer is taken before the questions begin.
     ControleLesson::PodeClicar = false;
-    tempoCrono = tempoCronoInicial;
-    engine::Engine::current().start(node(), tempoCronometro());
+    // The start value, then a second each; 0 shows 00 for a second.
+    if (auto* c = Contagem::De(CampoCrono.get()))
+        c->Inicia(tempoCronoInicial);
+    else
+        fimContagem();
 }
 
-engine::Task<> Game_Tipo24::tempoCronometro()
+void Game_Tipo24::fimContagem()
 {
-    do {
-        MostraCrono(CampoCrono.get(), tempoCrono);
-        co_await engine::wait_seconds(1.0);
-        --tempoCrono;
-    } while (tempoCrono > 0);
     if (BoxCrono)
         BoxCrono->set_shown(false);
     if (BoxBotoes)

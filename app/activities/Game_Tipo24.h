@@ -52,7 +52,7 @@ private:
     engine::Task<> tempoDownload();
     engine::Task<> baixaAudio(int i);
     void IniciaContagem();
-    engine::Task<> tempoCronometro();
+    void fimContagem();
     void conteudoRodada();
     engine::Task<> tempoPergunta();
 
@@ -60,7 +60,6 @@ private:
     std::vector<InfoGameTipo24> lista;
     CursorQuestao cursor;
     int tempoCronoInicial { 0 };
-    int tempoCrono { 0 };
 };
 
 } // namespace app

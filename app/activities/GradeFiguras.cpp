@@ -129,20 +129,3 @@ void EscreveTexto(engine::Node* no, const std::string& texto)
 }
 } // namespace app
 
-namespace app {
-// ---------------------------------------------------------------- countdown display
-std::string TextoCrono(int segundos)
-{
-    segundos = std::max(segundos, 0);
-    return (segundos <= 9 ? "0" : "") + std::to_string(segundos);
-}
-
-void MostraCrono(engine::Node* campo, int segundos)
-{
-    if (!campo)
-        return;
-    EscreveTexto(campo, TextoCrono(segundos));
-    if (auto* s = campo->get<engine::Shape>())
-        s->set_fill(segundos <= k_cronoUltimos ? engine::Color { 0xE0, 0x4A, 0x3F, 255 } : engine::Color { 0xF5, 0xA5, 0x24, 255 });
-}
-} // namespace app

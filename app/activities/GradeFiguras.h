@@ -80,12 +80,3 @@ std::vector<int32_t> OrdemEmbaralhada(int n);
 void EscreveTexto(engine::Node* no, const std::string& texto);
 } // namespace app
 
-namespace app {
-// ---------------------------------------------------------------- countdown display
-// Seconds in two digits ("05", "00"); below 0 reads as 0.
-std::string TextoCrono(int segundos);
-// The countdown turns red in its last seconds.
-inline constexpr int k_cronoUltimos = 3;
-// Writes the seconds into the Text of `campo` and colours its Shape.
-void MostraCrono(engine::Node* campo, int segundos);
-} // namespace app

@@ -36,16 +36,6 @@ protected:
     }
 };
 
-TEST_F(GameContagemTest, CountdownTextHasTwoDigits)
-{
-    struct Caso {
-        int s;
-        const char* t;
-    };
-    for (const Caso& c : { Caso { 30, "30" }, Caso { 10, "10" }, Caso { 9, "09" }, Caso { 1, "01" }, Caso { 0, "00" }, Caso { -3, "00" } })
-        EXPECT_EQ(app::TextoCrono(c.s), c.t);
-}
-
 // ---------------------------------------------------------------- type 20
 TEST_F(GameContagemTest, Type20PreviewUsesTheLastRecordsTimer)
 {
