@@ -4,6 +4,7 @@
 #include "tests/app/activities/tipos_fixture.h"
 
 #include "app/activities/Game_Tipo14.h"
+#include "engine/Input.h"
 
 using app::ControleLesson;
 using app::Lesson;
@@ -238,4 +239,23 @@ TEST_F(GameTipoDigitadoTest, Type14RedoMatchesTypographicApostrophes)
     avanca(2.1);
     EXPECT_TRUE(painel(1).shown());
     EXPECT_TRUE(lesson().ListaReview().empty());
+}
+
+TEST_F(GameTipoDigitadoTest, AnAnswerFieldShowsWhenItHasTheFocus)
+{
+    com({ { "Q1", "a", "A", "" } });
+    abre("TipoJogo_11");
+    ASSERT_TRUE(pronta());
+    auto* moldura = no("CaixaResposta").get<engine::Shape>();
+    const engine::Color primaria { 0x1F, 0x4E, 0x9E, 255 };
+    EXPECT_NE(moldura->outline, primaria);
+    std::string motivo;
+    ASSERT_TRUE(engine->input().tap_node(no("CampoResposta"), &motivo)) << motivo;
+    quadro();
+    EXPECT_TRUE(campo("CampoResposta").focused());
+    EXPECT_EQ(moldura->outline, primaria);
+    EXPECT_GT(moldura->outline_width, 2);
+    campo("CampoResposta").blur();
+    quadro();
+    EXPECT_NE(moldura->outline, primaria);
 }

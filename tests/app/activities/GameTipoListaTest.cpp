@@ -111,6 +111,7 @@ TEST_F(GameTipoListaTest, Type7TitlesTheReviewListWithThePositionFromZero)
     const Caso casos[] = { { " ", "Question 2" }, { "  ", "Question 2" }, { "   ", "   " }, { "", "" }, { "How old?", "How old?" } };
     for (const auto& c : casos)
         EXPECT_EQ(app::Game_Tipo7::TituloDe(c.campo, 2), c.titulo) << '"' << c.campo << '"';
+    EXPECT_EQ(app::Game_Tipo7::TituloDe("  ", 0), "Question 0");   // the first record is number 0
 
     // Two wrong picks on the third record, whose question is two spaces.
     com({ { "A?", "a|x|y", "", "" }, { "B?", "b|x|y", "", "" }, { "  ", "c|x|y", "", "" } });
