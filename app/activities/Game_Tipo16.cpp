@@ -80,26 +80,16 @@ void Game_Tipo16::preencheLista()
     listaImg.Prepara(qntImg);
 }
 
-engine::Task<> Game_Tipo16::baixaAudio(int i)
-{
-    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
-    co_await download;
-}
-
-engine::Task<> Game_Tipo16::baixaImagem(int i)
-{
-    auto download = listaImg.Baixa(i);
-    co_await download;
-}
-
 engine::Task<> Game_Tipo16::tempoDownload()
 {
-    auto audios = CadeiaDownload(static_cast<int>(lista.size()), [this](int i) { return baixaAudio(i); });
+    auto audios = BaixaGravacoes(static_cast<int>(lista.size()), "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].Audio = std::move(clip);
+    });
     if (!co_await audios)
         co_return;
-    auto imagens = CadeiaDownload(qntImg, [this](int i) { return baixaImagem(i); });
+    auto imagens = BaixaImagens(qntImg, Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {
+        listaImg.Guarda(i, std::move(img));
+    });
     if (!co_await imagens)
         co_return;
     Pronto();

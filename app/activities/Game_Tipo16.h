@@ -68,8 +68,6 @@ public:
 private:
     void preencheLista();
     engine::Task<> tempoDownload();
-    engine::Task<> baixaAudio(int i);
-    engine::Task<> baixaImagem(int i);
     void Pronto();
     void colocarImagens();
     void colocarImagensRodada(bool primeira);

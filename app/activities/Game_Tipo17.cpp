@@ -100,17 +100,11 @@ void Game_Tipo17::preencheLista()
     }
 }
 
-engine::Task<> Game_Tipo17::baixaImagem(int i)
-{
-    auto download = ControleLesson::DownloadImagemPNG(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::Image> img) {
-        lista[static_cast<size_t>(i)].Imagem = std::move(img);
-    });
-    co_await download;
-}
-
 engine::Task<> Game_Tipo17::tempoDownload()
 {
-    auto imagens = CadeiaDownload(static_cast<int>(lista.size()), [this](int i) { return baixaImagem(i); });
+    auto imagens = BaixaImagens(static_cast<int>(lista.size()), Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {
+        lista[static_cast<size_t>(i)].Imagem = std::move(img);
+    });
     if (!co_await imagens)
         co_return;
     AtividadePronta();

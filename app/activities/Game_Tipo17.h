@@ -82,7 +82,6 @@ public:
 private:
     void preencheLista();
     engine::Task<> tempoDownload();
-    engine::Task<> baixaImagem(int i);
     void conteudoRodada();
     engine::Task<> tempoDesativa();
     void Responde(bool acertou, bool completa);

@@ -45,29 +45,17 @@ void Game_Tipo18::preencheLista()
         lista.push_back({ RegistroAtividade(texto).ListaRespostas(), nullptr, nullptr });
 }
 
-engine::Task<> Game_Tipo18::baixaAudio(int i)
-{
-    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
-    co_await download;
-}
-
-engine::Task<> Game_Tipo18::baixaImagem(int i)
-{
-    auto download = ControleLesson::DownloadImagemPNG(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::Image> img) {
-        lista[static_cast<size_t>(i)].Imagem = std::move(img);
-    });
-    co_await download;
-}
-
 engine::Task<> Game_Tipo18::tempoDownload()
 {
     int n = static_cast<int>(lista.size());
-    auto audios = CadeiaDownload(n, [this](int i) { return baixaAudio(i); });
+    auto audios = BaixaGravacoes(n, "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].Audio = std::move(clip);
+    });
     if (!co_await audios)
         co_return;
-    auto imagens = CadeiaDownload(n, [this](int i) { return baixaImagem(i); });
+    auto imagens = BaixaImagens(n, Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {
+        lista[static_cast<size_t>(i)].Imagem = std::move(img);
+    });
     if (!co_await imagens)
         co_return;
     AtividadePronta();

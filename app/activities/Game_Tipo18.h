@@ -50,8 +50,6 @@ public:
 private:
     void preencheLista();
     engine::Task<> tempoDownload();
-    engine::Task<> baixaAudio(int i);
-    engine::Task<> baixaImagem(int i);
     void conteudoRodada();
     void tocarAudio();
 

@@ -41,15 +41,11 @@ void Game_Tipo19::preencheLista()
     listaImg.Prepara(qntImg);
 }
 
-engine::Task<> Game_Tipo19::baixaImagem(int i)
-{
-    auto download = listaImg.Baixa(i);
-    co_await download;
-}
-
 engine::Task<> Game_Tipo19::tempoDownloadImg()
 {
-    auto cadeia = CadeiaDownload(qntImg, [this](int i) { return baixaImagem(i); });
+    auto cadeia = BaixaImagens(qntImg, Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {
+        listaImg.Guarda(i, std::move(img));
+    });
     if (!co_await cadeia)
         co_return;
     AtividadePronta();

@@ -47,7 +47,6 @@ public:
 private:
     void preencheLista();
     engine::Task<> tempoDownloadImg();
-    engine::Task<> baixaImagem(int i);
     void conteudoRodada();
     engine::Task<> tempoDesativa();
 

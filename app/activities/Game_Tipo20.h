@@ -49,8 +49,6 @@ public:
 private:
     void preencheLista();
     engine::Task<> tempoDownload();
-    engine::Task<> baixaAudio(int i);
-    engine::Task<> baixaImagem(int i);
     void conteudoRodada();
     void tempoCronometro();
     void fimPreview();

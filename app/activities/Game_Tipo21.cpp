@@ -44,30 +44,18 @@ void Game_Tipo21::preencheLista()
     }
 }
 
-engine::Task<> Game_Tipo21::baixaAudio(int i)
-{
-    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
-    co_await download;
-}
-
-engine::Task<> Game_Tipo21::baixaAudioResposta(int i)
-{
-    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1) + "_R", [this, i](std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].AudioResposta = std::move(clip);
-    });
-    co_await download;
-}
-
 engine::Task<> Game_Tipo21::tempoDownload()
 {
     int n = static_cast<int>(lista.size());
-    auto audios = CadeiaDownload(n, [this](int i) { return baixaAudio(i); });
+    auto audios = BaixaGravacoes(n, "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].Audio = std::move(clip);
+    });
     if (!co_await audios)
         co_return;
     if (temAudioPR) {
-        auto respostas = CadeiaDownload(n, [this](int i) { return baixaAudioResposta(i); });
+        auto respostas = BaixaGravacoes(n, "_R", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
+            lista[static_cast<size_t>(i)].AudioResposta = std::move(clip);
+        });
         if (!co_await respostas)
             co_return;
     }

@@ -53,8 +53,6 @@ public:
 private:
     void preencheLista();
     engine::Task<> tempoDownload();
-    engine::Task<> baixaAudio(int i);
-    engine::Task<> baixaAudioResposta(int i);
     void conteudoRodada();
     void criaBanco();
     bool bancoVazio() const;

@@ -42,17 +42,11 @@ void Game_Tipo24::preencheLista()
     tempoCronoInicial = TempoCronometro(ControleLesson::ListaConteudoAtividade);
 }
 
-engine::Task<> Game_Tipo24::baixaAudio(int i)
-{
-    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
-    co_await download;
-}
-
 engine::Task<> Game_Tipo24::tempoDownload()
 {
-    auto audios = CadeiaDownload(static_cast<int>(lista.size()), [this](int i) { return baixaAudio(i); });
+    auto audios = BaixaGravacoes(static_cast<int>(lista.size()), "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].Audio = std::move(clip);
+    });
     if (!co_await audios)
         co_return;
     AtividadePronta();

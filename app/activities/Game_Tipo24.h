@@ -50,7 +50,6 @@ public:
 private:
     void preencheLista();
     engine::Task<> tempoDownload();
-    engine::Task<> baixaAudio(int i);
     void IniciaContagem();
     void fimContagem();
     void conteudoRodada();

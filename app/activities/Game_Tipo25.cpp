@@ -37,42 +37,24 @@ void Game_Tipo25::preencheLista()
     temAudioPerguntaResposta = strAudio == "P/R";
 }
 
-engine::Task<> Game_Tipo25::baixaAudio(int i)
-{
-    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
-    co_await download;
-}
-
-engine::Task<> Game_Tipo25::baixaAudioResp(int i)
-{
-    auto download = ControleLesson::DownloadAudio(NomeMidia(i + 1) + "_R", [this, i](std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].AudioResp = std::move(clip);
-    });
-    co_await download;
-}
-
-engine::Task<> Game_Tipo25::baixaImagem(int i)
-{
-    auto download = ControleLesson::DownloadImagem(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::Image> img) {
-        lista[static_cast<size_t>(i)].Imagem = std::move(img);
-    });
-    co_await download;
-}
-
 engine::Task<> Game_Tipo25::tempoDownload()
 {
     int n = static_cast<int>(lista.size());
-    auto audios = CadeiaDownload(n, [this](int i) { return baixaAudio(i); });
+    auto audios = BaixaGravacoes(n, "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
+        lista[static_cast<size_t>(i)].Audio = std::move(clip);
+    });
     if (!co_await audios)
         co_return;
     if (temAudioPerguntaResposta) {
-        auto respostas = CadeiaDownload(n, [this](int i) { return baixaAudioResp(i); });
+        auto respostas = BaixaGravacoes(n, "_R", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
+            lista[static_cast<size_t>(i)].AudioResp = std::move(clip);
+        });
         if (!co_await respostas)
             co_return;
     }
-    auto imagens = CadeiaDownload(n, [this](int i) { return baixaImagem(i); });
+    auto imagens = BaixaImagens(n, Midia::Jpeg, [this](int i, std::shared_ptr<engine::Image> img) {
+        lista[static_cast<size_t>(i)].Imagem = std::move(img);
+    });
     if (!co_await imagens)
         co_return;
     AtividadePronta();

@@ -49,9 +49,6 @@ public:
 private:
     void preencheLista();
     engine::Task<> tempoDownload();
-    engine::Task<> baixaAudio(int i);
-    engine::Task<> baixaAudioResp(int i);
-    engine::Task<> baixaImagem(int i);
     void conteudoRodada();
     engine::Task<> tempoPergunta();
 

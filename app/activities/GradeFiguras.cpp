@@ -45,12 +45,6 @@ void ConjuntoFiguras::Guarda(int i, std::shared_ptr<engine::Image> img)
         lista[static_cast<size_t>(i)].Img = std::move(img);
 }
 
-engine::Task<> ConjuntoFiguras::Baixa(int i)
-{
-    auto download = ControleLesson::DownloadImagemPNG(NomeMidia(i + 1), [this, i](std::shared_ptr<engine::Image> img) { Guarda(i, std::move(img)); });
-    co_await download;
-}
-
 // ---------------------------------------------------------------- showing a picture
 void MostraFigura(engine::Node* no, const std::shared_ptr<engine::Image>& img)
 {

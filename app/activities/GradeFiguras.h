@@ -43,8 +43,7 @@ public:
     bool Valido(int i) const { return i >= 0 && i < Quantidade(); }
     // Slot of the picture with this media name, or -1.
     int PorNome(const std::string& nome) const;
-    // Fetches picture i + 1 (PNG) into slot i; for CadeiaDownload.
-    engine::Task<> Baixa(int i);
+    // Picture i + 1 arrived (for BaixaImagens).
     void Guarda(int i, std::shared_ptr<engine::Image> img);
 
     std::vector<FiguraNumerada> lista;
