@@ -16,6 +16,13 @@ std::string NomeMidia(int numero)
     return ControleLesson::IdLivro + "_" + lesson + "_" + std::to_string(numero);
 }
 
+// ---------------------------------------------------------------- records
+bool TemModoAudio(std::string_view modo)
+{
+    return std::any_of(ControleLesson::ListaConteudoAtividade.begin(), ControleLesson::ListaConteudoAtividade.end(),
+        [modo](const std::string& texto) { return RegistroAtividade(texto)[RegistroAtividade::Audio] == modo; });
+}
+
 // ---------------------------------------------------------------- download chain
 engine::Task<bool> CadeiaDownload(int quantidade, std::function<engine::Task<>(int)> baixa)
 {
@@ -164,12 +171,24 @@ std::string TextoDoBotao(const engine::Node* btn)
     return t ? t->text() : std::string();
 }
 
-int RotulaBotoes(engine::Node* box, const std::vector<std::string>& respostas, Sobra sobra)
+std::vector<int32_t> OrdemEmbaralhada(int n)
 {
     std::vector<int32_t> ordem;
-    for (int32_t i = 0; i < static_cast<int32_t>(respostas.size()); ++i)
+    for (int32_t i = 0; i < n; ++i)
         ordem.push_back(i);
     Randomizar::randomizaNumeroList(ordem);
+    return ordem;
+}
+
+void EscreveTexto(engine::Node* no, const std::string& texto)
+{
+    if (auto* t = no ? no->get_in_children<engine::Text>() : nullptr)
+        t->set_text(texto);
+}
+
+int RotulaBotoes(engine::Node* box, const std::vector<std::string>& respostas, Sobra sobra)
+{
+    std::vector<int32_t> ordem = OrdemEmbaralhada(static_cast<int>(respostas.size()));
     if (!box)
         return 0;
     size_t k = 0;
@@ -193,11 +212,15 @@ void LigaLayout(engine::Node* box, bool ligado)
         v->set_enabled(ligado);
 }
 
-engine::Task<> TempoDesativa(engine::NodeRef box, double segundos)
+engine::Task<> TempoDesativa(engine::NodeRef box, std::function<void()> pronto, double segundos)
 {
+    ControleLesson::PodeClicar = false;
+    LigaLayout(box.get(), true);
     co_await engine::wait_seconds(segundos);
     LigaLayout(box.get(), false);
     ControleLesson::PodeClicar = true;
+    if (pronto)
+        pronto();
 }
 
 // ---------------------------------------------------------------- listen-first gate

@@ -3,8 +3,8 @@
 // Lesson::Rodada or the review list, judging through the lesson controller,
 // the retry wait and the going-on pause.
 //
-// Sections: media names · download chain · question cursor · judging ·
-// pauses · answer buttons · settle · listen-first gate
+// Sections: media names · records · download chain · question cursor ·
+// judging · pauses · answer buttons · settle · listen-first gate
 //
 // The calling order these helpers wrap, for an activity component:
 //   on_start:  Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
@@ -23,12 +23,15 @@
 
 #include "app/lesson/ControleLesson.h"
 #include "app/lesson/Lesson.h"
+#include "app/server/RegistroAtividade.h"
 #include "engine/Engine.h"
 #include "engine/Task.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -37,6 +40,35 @@ namespace app {
 // IdLivro + "_" + StrLesson without spaces + "_" + numero (recordings and
 // pictures of question i take numero i + 1).
 std::string NomeMidia(int numero);
+
+// ---------------------------------------------------------------- records
+// The text question of the choice types (1, 2, 6, 10, 12, 13, 23, 26).
+struct InfoGameTipo1 {
+    std::string Pergunta;
+    std::vector<std::string> ListaResposta;   // item 0 is the right answer
+    std::string RespostaCompleta;
+    std::shared_ptr<engine::AudioClip> Audio;   // the question's recording, when fetched
+};
+
+// One question per record of ControleLesson::ListaConteudoAtividade, in
+// record order: Pergunta (field 2), ListaResposta (field 3 split at every
+// "|") and RespostaCompleta (field 5), as they stand.
+template<class Q>
+std::vector<Q> LeQuestoes()
+{
+    std::vector<Q> lista;
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
+        RegistroAtividade r(texto);
+        Q q;
+        q.Pergunta = r[RegistroAtividade::Pergunta];
+        q.ListaResposta = r.ListaRespostas();
+        q.RespostaCompleta = r[RegistroAtividade::Completa];
+        lista.push_back(std::move(q));
+    }
+    return lista;
+}
+// Whether the sound field (field 6) of any record is exactly `modo`.
+bool TemModoAudio(std::string_view modo);
 
 // ---------------------------------------------------------------- download chain
 // Fetches items 0 to quantidade - 1 one at a time. Before each one the
@@ -81,8 +113,16 @@ public:
     // A redo starts: back to the first review entry.
     void Recomeca() { rodadaReview = 0; }
 
+    // The entry of `lista` for Atual() / Anterior(); none when out of range.
+    template<class Q> const Q* Da(const std::vector<Q>& lista) const { return Em(lista, Atual()); }
+    template<class Q> const Q* AnteriorDa(const std::vector<Q>& lista) const { return Em(lista, Anterior()); }
+
 private:
     int EntradaReview(int pos) const;
+    template<class Q> static const Q* Em(const std::vector<Q>& lista, int i)
+    {
+        return i >= 0 && i < static_cast<int>(lista.size()) ? &lista[static_cast<size_t>(i)] : nullptr;
+    }
 };
 
 // ---------------------------------------------------------------- judging
@@ -104,6 +144,12 @@ engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> 
     double pausa = 2.0);
 
 // ---------------------------------------------------------------- answer buttons
+// 0 .. n-1 in a fresh random order (Randomizar).
+std::vector<int32_t> OrdemEmbaralhada(int n);
+// Writes into the first Text of the subtree of `no`, its own included
+// (hidden ones too).
+void EscreveTexto(engine::Node* no, const std::string& texto);
+inline void EscreveTexto(const engine::NodeRef& no, const std::string& texto) { EscreveTexto(no.get(), texto); }
 // The answer a button carries: the first text element of its subtree, its
 // own included, found whether shown or hidden.
 std::string TextoDoBotao(const engine::Node* btn);
@@ -119,8 +165,11 @@ int RotulaBotoes(engine::Node* box, const std::vector<std::string>& respostas, S
 // The box's vertical layout on (it places the shown buttons) or off (they
 // keep the places it gave them).
 void LigaLayout(engine::Node* box, bool ligado);
-// After laying out a question: waits, switches the layout off, opens the gate.
-engine::Task<> TempoDesativa(engine::NodeRef box, double segundos = 0.1);
+// After laying out a question: the gate closes at once (a tap in the
+// settling time would hit a button still moving), the layout is on for
+// `segundos`, then off (the buttons keep their places), the gate opens and
+// `pronto` runs.
+engine::Task<> TempoDesativa(engine::NodeRef box, std::function<void()> pronto = {}, double segundos = 0.1);
 
 // ---------------------------------------------------------------- listen-first gate
 // Answers count only once the question's recording has been started.

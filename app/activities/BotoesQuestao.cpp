@@ -1,7 +1,6 @@
 #include "app/activities/BotoesQuestao.h"
 
 #include "app/activities/AtividadeBase.h"
-#include "app/lesson/ControleLesson.h"
 #include "engine/Components.h"
 
 #include <algorithm>
@@ -33,14 +32,19 @@ engine::Node* CopiaModelo(const engine::Node* modelo, engine::Node* box)
     return copia;
 }
 
-engine::Task<> Assenta(engine::NodeRef box, std::function<void()> pronto)
+std::vector<engine::Node*> CriaBotoesResposta(const engine::Node* modelo, engine::Node* box, const std::vector<std::string>& respostas)
 {
-    ControleLesson::PodeClicar = false;
-    LigaLayout(box.get(), true);
-    auto assenta = TempoDesativa(box);
-    co_await assenta;
-    if (pronto)
-        pronto();
+    std::vector<engine::Node*> botoes;
+    for (int32_t k : OrdemEmbaralhada(static_cast<int>(respostas.size()))) {
+        engine::Node* copia = CopiaModelo(modelo, box);
+        if (!copia)
+            break;
+        copia->set_name("BtnResp_" + std::to_string(botoes.size()));
+        if (auto* t = copia->get_in_children<engine::Text>())
+            t->set_text(respostas[static_cast<size_t>(k)]);
+        botoes.push_back(copia);
+    }
+    return botoes;
 }
 
 } // namespace app

@@ -1,15 +1,16 @@
 // Buttons and input fields made afresh for each question (activity types
 // 10, 12, 13 and 14): copies of a template under a container, cleared before
-// the next question except for the children named as survivors ("BtnCheck"),
-// and the settle that lets the container's vertical layout place them.
+// the next question except for the children named as survivors ("BtnCheck").
+// The settle that lets the container's vertical layout place them is
+// TempoDesativa.
 #pragma once
 
 #include "engine/Node.h"
-#include "engine/Task.h"
 
-#include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -22,10 +23,9 @@ void LimpaFilhos(engine::Node* box, std::initializer_list<std::string_view> sobr
 // design-bound calls that point inside the template point at the copy.
 engine::Node* CopiaModelo(const engine::Node* modelo, engine::Node* box);
 
-// The settle after a question's buttons are made: the gate closes at once
-// (a tap in the settling time would hit a button still moving), the
-// vertical layout of `box` is on for 0.1 s, then off (the buttons keep their
-// places), the gate opens and `pronto` runs.
-engine::Task<> Assenta(engine::NodeRef box, std::function<void()> pronto = {});
+// One copy of `modelo` per answer, in a fresh random order, named
+// "BtnResp_0", "BtnResp_1", ... and labelled with its answer. Returns the
+// copies in that order (fewer when there is no template or container).
+std::vector<engine::Node*> CriaBotoesResposta(const engine::Node* modelo, engine::Node* box, const std::vector<std::string>& respostas);
 
 } // namespace app

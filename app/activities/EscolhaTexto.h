@@ -13,8 +13,6 @@
 #pragma once
 
 #include "app/activities/AtividadeBase.h"
-#include "app/activities/Game_Tipo1.h"
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 #include "engine/Design.h"
 
@@ -45,16 +43,15 @@ public:
         if (!ControleLesson::PodeClicar)
             return;
         ControleLesson::PodeClicar = false;
-        int atual = cursor.Atual();
-        if (atual < 0 || atual >= static_cast<int>(lista.size()))
+        const InfoGameTipo1* q = cursor.Da(lista);
+        if (!q)
             return;
-        const InfoGameTipo1& q = lista[static_cast<size_t>(atual)];
-        bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+        bool acertou = !q->ListaResposta.empty() && TextoDoBotao(btn) == q->ListaResposta.front();
         if (acertou) {
-            Escreve(self().TextoCompleto(q));
+            EscreveTexto(CampoPergunta, self().TextoCompleto(*q));
             cursor.MarcaRemover();
         }
-        Julga(atual, q.Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
+        Julga(cursor.Atual(), q->Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
     }
 
     void Recomecar()
@@ -68,7 +65,8 @@ public:
         Lesson::RegistraRecomecar(this->node(), FuncaoRecomecar);
         // Nothing is answered while the media load: no question is up yet.
         ControleLesson::PodeClicar = false;
-        preencheLista();
+        lista = LeQuestoes<InfoGameTipo1>();
+        temAudio = TemModoAudio("R");
         cursor.Preenche(static_cast<int>(lista.size()));
         if (temAudio)
             engine::Engine::current().start(this->node(), tempoDownloadAudio());
@@ -83,55 +81,29 @@ public:
 
 protected:
     // ------------------------------------------------------------ steps for the types
-    // Before the buttons are labelled (the layout is already on).
+    // Before the buttons are labelled.
     void PreparaQuestao(const InfoGameTipo1&) { }
     const std::string& TextoPergunta(const InfoGameTipo1& q) const { return q.Pergunta; }
     const std::string& TextoCompleto(const InfoGameTipo1& q) const { return q.RespostaCompleta; }
     // Every press, also one the closed gate ignores.
     void AoPressionar() { }
 
-    void Escreve(const std::string& texto)
-    {
-        if (auto* t = CampoPergunta ? CampoPergunta->get<engine::Text>() : nullptr)
-            t->set_text(texto);
-    }
-
     void conteudoRodada()
     {
-        // The gate stays shut until the buttons have settled: a press taken
-        // during the settle would be judged against the next record.
         ControleLesson::PodeClicar = false;
-        int atual = cursor.Atual();
-        if (atual < 0 || atual >= static_cast<int>(lista.size())) {
+        const InfoGameTipo1* q = cursor.Da(lista);
+        if (!q) {
             TerminaAtividade();
             return;
         }
-        const InfoGameTipo1& q = lista[static_cast<size_t>(atual)];
-        LigaLayout(BoxBotoes.get(), true);
-        self().PreparaQuestao(q);
-        Escreve(self().TextoPergunta(q));
-        RotulaBotoes(BoxBotoes.get(), q.ListaResposta, Sobra::Esconde);
+        self().PreparaQuestao(*q);
+        EscreveTexto(CampoPergunta, self().TextoPergunta(*q));
+        RotulaBotoes(BoxBotoes.get(), q->ListaResposta, Sobra::Esconde);
         engine::Engine::current().start(this->node(), TempoDesativa(BoxBotoes));
     }
 
 private:
     T& self() { return static_cast<T&>(*this); }
-
-    void preencheLista()
-    {
-        lista.clear();
-        temAudio = false;
-        for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-            RegistroAtividade r(texto);
-            InfoGameTipo1 q;
-            q.Pergunta = r[RegistroAtividade::Pergunta];
-            q.ListaResposta = r.ListaRespostas();
-            q.RespostaCompleta = r[RegistroAtividade::Completa];
-            if (r[RegistroAtividade::Audio] == "R")
-                temAudio = true;
-            lista.push_back(std::move(q));
-        }
-    }
 
     engine::Task<> tempoDownloadAudio()
     {
@@ -160,10 +132,8 @@ private:
             return;
         }
         bool fimGame = cursor.Avanca();
-        std::shared_ptr<engine::AudioClip> gravacao;
-        int anterior = cursor.Anterior();
-        if (temAudio && acertou && anterior >= 0 && anterior < static_cast<int>(lista.size()))
-            gravacao = lista[static_cast<size_t>(anterior)].Audio;
+        const InfoGameTipo1* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
+        auto gravacao = anterior ? anterior->Audio : nullptr;
         e.start(this->node(), PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }));
     }
 

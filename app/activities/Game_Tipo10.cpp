@@ -1,8 +1,6 @@
 #include "app/activities/Game_Tipo10.h"
 
 #include "app/activities/BotoesQuestao.h"
-#include "app/lesson/Randomizar.h"
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
 namespace app {
@@ -21,12 +19,6 @@ void Game_Tipo10::describe(engine::ControllerBuilder<Game_Tipo10>& b)
 namespace {
 constexpr engine::Color k_normal { 0xFF, 0xFF, 0xFF, 255 };
 constexpr engine::Color k_marcado { 0xDC, 0xE6, 0xF7, 255 };
-
-void escreve(const engine::NodeRef& n, const std::string& texto)
-{
-    if (auto* t = n ? n->get<engine::Text>() : nullptr)
-        t->set_text(texto);
-}
 }
 
 std::string Game_Tipo10::PreencheLacuna(const std::string& pergunta, const std::string& resposta)
@@ -43,23 +35,10 @@ std::string Game_Tipo10::PreencheLacuna(const std::string& pergunta, const std::
 void Game_Tipo10::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    preencheLista();
+    lista = LeQuestoes<InfoGameTipo1>();
     cursor.Preenche(static_cast<int>(lista.size()));
     AtividadePronta();
     conteudoRodada();
-}
-
-void Game_Tipo10::preencheLista()
-{
-    lista.clear();
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        InfoGameTipo1 q;
-        q.Pergunta = r[RegistroAtividade::Pergunta];
-        q.ListaResposta = r.ListaRespostas();
-        q.RespostaCompleta = r[RegistroAtividade::Completa];
-        lista.push_back(std::move(q));
-    }
 }
 
 void Game_Tipo10::conteudoRodada()
@@ -67,27 +46,14 @@ void Game_Tipo10::conteudoRodada()
     LimpaFilhos(BoxBotoes.get(), { "BtnCheck" });
     guardaBtn = {};
     guardaPergunta.clear();
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size())) {
+    const InfoGameTipo1* q = cursor.Da(lista);
+    if (!q) {
         TerminaAtividade();
         return;
     }
-    const InfoGameTipo1& q = lista[static_cast<size_t>(atual)];
-    std::vector<int32_t> ordem;
-    for (int32_t i = 0; i < static_cast<int32_t>(q.ListaResposta.size()); ++i)
-        ordem.push_back(i);
-    Randomizar::randomizaNumeroList(ordem);
-
-    escreve(CampoPergunta, q.Pergunta);
-    guardaPergunta = q.Pergunta;
-    int n = 0;
-    for (int32_t k : ordem) {
-        engine::Node* copia = CopiaModelo(BtnResp.get(), BoxBotoes.get());
-        if (!copia)
-            break;
-        copia->set_name("BtnResp_" + std::to_string(n++));
-        if (auto* t = copia->get_in_children<engine::Text>())
-            t->set_text(q.ListaResposta[static_cast<size_t>(k)]);
+    EscreveTexto(CampoPergunta, q->Pergunta);
+    guardaPergunta = q->Pergunta;
+    for (engine::Node* copia : CriaBotoesResposta(BtnResp.get(), BoxBotoes.get(), q->ListaResposta)) {
         if (auto* b = copia->get<engine::Button>()) {
             engine::NodeRef ref(copia);
             b->on_click.add([this, ref] { cliqueResp(ref.get()); });
@@ -95,7 +61,7 @@ void Game_Tipo10::conteudoRodada()
     }
     if (engine::Node* check = BoxBotoes ? BoxBotoes->find_child("BtnCheck") : nullptr)
         check->bring_to_front();
-    engine::Engine::current().start(node(), Assenta(BoxBotoes), this);
+    engine::Engine::current().start(node(), TempoDesativa(BoxBotoes), this);
 }
 
 void Game_Tipo10::cliqueResp(engine::Node* btn)
@@ -109,24 +75,23 @@ void Game_Tipo10::cliqueResp(engine::Node* btn)
             if (filho->name() != "BtnCheck")
                 if (auto* s = filho->get<engine::Shape>())
                     s->set_fill(filho.get() == btn ? k_marcado : k_normal);
-    escreve(CampoPergunta, PreencheLacuna(guardaPergunta, TextoDoBotao(btn)));
+    EscreveTexto(CampoPergunta, PreencheLacuna(guardaPergunta, TextoDoBotao(btn)));
 }
 
 void Game_Tipo10::TestarAcerto()
 {
     if (!ControleLesson::PodeClicar || !guardaBtn)
         return;
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size()))
+    const InfoGameTipo1* q = cursor.Da(lista);
+    if (!q)
         return;
     ControleLesson::PodeClicar = false;
-    const InfoGameTipo1& q = lista[static_cast<size_t>(atual)];
-    bool acertou = !q.ListaResposta.empty() && TextoDoBotao(guardaBtn.get()) == q.ListaResposta.front();
+    bool acertou = !q->ListaResposta.empty() && TextoDoBotao(guardaBtn.get()) == q->ListaResposta.front();
     if (acertou) {
-        escreve(CampoPergunta, q.RespostaCompleta);
+        EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
     }
-    Julga(atual, q.Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
+    Julga(cursor.Atual(), q->Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
 }
 
 void Game_Tipo10::ProxRodada(bool terminou)

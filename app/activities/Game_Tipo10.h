@@ -9,7 +9,6 @@
 #pragma once
 
 #include "app/activities/AtividadeBase.h"
-#include "app/activities/Game_Tipo1.h"
 #include "engine/Design.h"
 
 #include <string>
@@ -41,7 +40,6 @@ public:
     engine::Node* GuardaBtn() const { return guardaBtn.get(); }
 
 private:
-    void preencheLista();
     void conteudoRodada();
     void cliqueResp(engine::Node* btn);
     void ProxRodada(bool terminou);

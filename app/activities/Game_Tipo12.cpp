@@ -1,7 +1,6 @@
 #include "app/activities/Game_Tipo12.h"
 
 #include "app/activities/BotoesQuestao.h"
-#include "app/lesson/Randomizar.h"
 #include "app/server/ControleInfos.h"
 #include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
@@ -18,14 +17,6 @@ void Game_Tipo12::describe(engine::ControllerBuilder<Game_Tipo12>& b)
         .field("CampoCrono", &Game_Tipo12::CampoCrono)
         .event("FuncaoRecomecar", &Game_Tipo12::FuncaoRecomecar);
     b.op("TestarAcerto", &Game_Tipo12::TestarAcerto).op("Recomecar", &Game_Tipo12::Recomecar);
-}
-
-namespace {
-void escreve(const engine::NodeRef& n, const std::string& texto)
-{
-    if (auto* t = n ? n->get<engine::Text>() : nullptr)
-        t->set_text(texto);
-}
 }
 
 void Game_Tipo12::on_start()
@@ -45,16 +36,9 @@ void Game_Tipo12::on_start()
 
 void Game_Tipo12::preencheLista()
 {
-    lista.clear();
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        InfoGameTipo12 q;
-        q.Pergunta = r[RegistroAtividade::Pergunta];
-        q.ListaResposta = r.ListaRespostas();
-        q.RespostaCompleta = r[RegistroAtividade::Completa];
-        ControleInfos::Debug("RESP>> " + r[RegistroAtividade::IdLivro]);
-        lista.push_back(std::move(q));
-    }
+    lista = LeQuestoes<InfoGameTipo12>();
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade)
+        ControleInfos::Debug("RESP>> " + RegistroAtividade(texto)[RegistroAtividade::IdLivro]);
 }
 
 void Game_Tipo12::conteudoRodada()
@@ -66,27 +50,14 @@ void Game_Tipo12::conteudoRodada()
         crono->Mostra();
     }
     LimpaFilhos(BoxBotoes.get());
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size())) {
+    const InfoGameTipo12* q = cursor.Da(lista);
+    if (!q) {
         TerminaAtividade();
         return;
     }
-    const InfoGameTipo12& q = lista[static_cast<size_t>(atual)];
-    std::vector<int32_t> ordem;
-    for (int32_t i = 0; i < static_cast<int32_t>(q.ListaResposta.size()); ++i)
-        ordem.push_back(i);
-    Randomizar::randomizaNumeroList(ordem);
-    escreve(CampoPergunta, q.Pergunta);
-    int n = 0;
-    for (int32_t k : ordem) {
-        engine::Node* copia = CopiaModelo(BtnResp.get(), BoxBotoes.get());
-        if (!copia)
-            break;
-        copia->set_name("BtnResp_" + std::to_string(n++));
-        if (auto* t = copia->get_in_children<engine::Text>())
-            t->set_text(q.ListaResposta[static_cast<size_t>(k)]);
-    }
-    engine::Engine::current().start(node(), Assenta(BoxBotoes, [this] {
+    EscreveTexto(CampoPergunta, q->Pergunta);
+    CriaBotoesResposta(BtnResp.get(), BoxBotoes.get(), q->ListaResposta);
+    engine::Engine::current().start(node(), TempoDesativa(BoxBotoes, [this] {
         if (crono)
             crono->Continua();
     }), this);
@@ -96,8 +67,8 @@ void Game_Tipo12::TestarAcerto(engine::Node* btn)
 {
     if (!ControleLesson::PodeClicar)
         return;
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size()))
+    const InfoGameTipo12* q = cursor.Da(lista);
+    if (!q)
         return;
     ControleLesson::PodeClicar = false;
     // Only this activity's own timers stop: the lesson's uploads and
@@ -105,13 +76,12 @@ void Game_Tipo12::TestarAcerto(engine::Node* btn)
     if (crono)
         crono->Para();
     engine::Engine::current().tasks().stop(node(), this);
-    const InfoGameTipo12& q = lista[static_cast<size_t>(atual)];
-    bool acertou = btn && !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+    bool acertou = btn && !q->ListaResposta.empty() && TextoDoBotao(btn) == q->ListaResposta.front();
     if (acertou) {
-        escreve(CampoPergunta, q.RespostaCompleta);
+        EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
     }
-    Julga(atual, q.Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
+    Julga(cursor.Atual(), q->Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
 }
 
 void Game_Tipo12::ProxRodada(bool terminou)

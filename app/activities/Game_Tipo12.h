@@ -18,11 +18,7 @@
 namespace app {
 
 // ---------------------------------------------------------------- records
-struct InfoGameTipo12 {
-    std::string Pergunta;
-    std::vector<std::string> ListaResposta;   // item 0 is the right answer
-    std::string RespostaCompleta;
-};
+using InfoGameTipo12 = InfoGameTipo1;
 
 class Game_Tipo12 : public engine::Controller<Game_Tipo12> {
 public:

@@ -19,12 +19,8 @@
 namespace app {
 
 // ---------------------------------------------------------------- records
-struct InfoGameTipo13 {
-    std::string Pergunta;
-    std::vector<std::string> ListaResposta;   // items 0 and 1 are right, in that order
-    std::string RespostaCompleta;
-    std::shared_ptr<engine::AudioClip> Audio;
-};
+// Items 0 and 1 of ListaResposta are right, in that order.
+using InfoGameTipo13 = InfoGameTipo1;
 
 class Game_Tipo13 : public engine::Controller<Game_Tipo13> {
 public:
@@ -52,7 +48,6 @@ public:
     int ContAcerto() const { return contAcerto; }
 
 private:
-    void preencheLista();
     engine::Task<> tempoDownloadAudio();
     void conteudoRodada();
     void ProxRodada(bool terminou, bool acertou);

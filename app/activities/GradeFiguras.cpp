@@ -103,23 +103,3 @@ void LigaGrade(engine::Node* caixa, bool ligada)
 
 } // namespace app
 
-#include "app/lesson/Randomizar.h"
-
-namespace app {
-// ---------------------------------------------------------------- small helpers
-std::vector<int32_t> OrdemEmbaralhada(int n)
-{
-    std::vector<int32_t> ordem;
-    for (int32_t i = 0; i < n; ++i)
-        ordem.push_back(i);
-    Randomizar::randomizaNumeroList(ordem);
-    return ordem;
-}
-
-void EscreveTexto(engine::Node* no, const std::string& texto)
-{
-    if (auto* t = no ? no->get_in_children<engine::Text>() : nullptr)
-        t->set_text(texto);
-}
-} // namespace app
-

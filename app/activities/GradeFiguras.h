@@ -10,6 +10,7 @@
 // picture still belongs to its own question.
 #pragma once
 
+#include "app/activities/AtividadeBase.h"
 #include "engine/Node.h"
 #include "engine/Services.h"
 #include "engine/Task.h"
@@ -69,13 +70,5 @@ void RemoveFilhos(engine::Node* pai);
 // The grid of `caixa` on or off (off: the children keep their places).
 void LigaGrade(engine::Node* caixa, bool ligada);
 
-} // namespace app
-
-namespace app {
-// ---------------------------------------------------------------- small helpers
-// 0 .. n-1 shuffled with Randomizar.
-std::vector<int32_t> OrdemEmbaralhada(int n);
-// Writes into the first Text of the subtree of `no` (hidden ones included).
-void EscreveTexto(engine::Node* no, const std::string& texto);
 } // namespace app
 

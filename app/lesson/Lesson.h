@@ -88,6 +88,8 @@ public:
     void BarraRodada(int32_t num);
     void FimGame();
     void RetirarCanvas();
+    // Hides the right/wrong feedback boxes.
+    void EscondeFeedback();
     engine::Task<> TocarSomDidatico(engine::Node* Jogo, std::shared_ptr<engine::AudioClip> Audio);
     engine::Task<> TocarAudio(std::shared_ptr<engine::AudioClip> Audio);
     const std::vector<InfoReview>& ListaReview() const { return m_listaReview; }
@@ -125,7 +127,6 @@ private:
     void MostraPainel(size_t i, bool shown);
     void EscondeTodos();
     void MostraFeedback(size_t i);
-    void EscondeFeedback();
     void TocaFeedback(size_t i);
     void TerminaQuestao(int32_t id, int32_t status);
     engine::Task<> tempoFeedback();
