@@ -262,20 +262,8 @@ void LeitorQRCode::AoLer(const std::string& tipo, const std::string& texto)
         device->vibrate();
     std::string codigo = texto;
     engine::Engine::current().start(node(), StopCamera([this, codigo] {
-        engine::Engine::current().start(node(), tempoVerificar(codigo), this);
+        engine::Engine::current().start(node(), ControleInfos::VerificarCodigoOnline(codigo, true), this);
     }), this);
-}
-
-engine::Task<> LeitorQRCode::tempoVerificar(std::string texto)
-{
-    auto verificacao = ControleInfos::VerificaInternet();
-    bool online = co_await verificacao;
-    if (!online) {
-        ControleInfos::InstanciaMsgErro(ControleInfos::MsgSemNet);
-        co_return;
-    }
-    auto carga = ControleInfos::VerificarCodigo(std::move(texto), true);
-    co_await carga;
 }
 
 } // namespace app

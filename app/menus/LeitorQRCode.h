@@ -131,7 +131,6 @@ private:
     void AoLer(const std::string& tipo, const std::string& texto);
     engine::Task<> tempoInicio();
     engine::Task<> tempoUpdate();
-    engine::Task<> tempoVerificar(std::string texto);
 
     Posse leitorCamera;
 };

@@ -373,19 +373,7 @@ void MenuPrincipal::VerificarQRCode()
     std::string codigo = texto_de(CampoQRCode.get());
     if (codigo.empty())
         return;
-    engine::Engine::current().start(node(), tempoVerificarQRCode(std::move(codigo)), this);
-}
-
-engine::Task<> MenuPrincipal::tempoVerificarQRCode(std::string codigo)
-{
-    auto verificacao = ControleInfos::VerificaInternet();
-    bool online = co_await verificacao;
-    if (!online) {
-        ControleInfos::InstanciaMsgErro(ControleInfos::MsgSemNet);
-        co_return;
-    }
-    auto carga = ControleInfos::VerificarCodigo(std::move(codigo), false);
-    co_await carga;
+    engine::Engine::current().start(node(), ControleInfos::VerificarCodigoOnline(std::move(codigo), false), this);
 }
 
 void MenuPrincipal::CarregaCena(std::string cena)

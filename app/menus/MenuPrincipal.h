@@ -78,7 +78,6 @@ private:
     engine::Task<> tempoMostraSenha();
     engine::Task<> tempoVerificaEmail(std::string email);
     engine::Task<> tempoVoltaEmail();
-    engine::Task<> tempoVerificarQRCode(std::string codigo);
 
     // ------------------------------------------------------------ own state
     bool bloqueiaMostraSenha { false };

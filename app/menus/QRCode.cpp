@@ -48,19 +48,7 @@ void QRCode::VerificarQRCode(engine::Node* campoInput)
 {
     auto* campo = campoInput ? campoInput->get<engine::InputField>() : nullptr;
     std::string codigo = campo ? campo->text() : std::string();
-    engine::Engine::current().start(node(), tempoVerificarQRCode(std::move(codigo)), this);
-}
-
-engine::Task<> QRCode::tempoVerificarQRCode(std::string codigo)
-{
-    auto verificacao = ControleInfos::VerificaInternet();
-    bool online = co_await verificacao;
-    if (!online) {
-        ControleInfos::InstanciaMsgErro(ControleInfos::MsgSemNet);
-        co_return;
-    }
-    auto carga = ControleInfos::VerificarCodigo(std::move(codigo), false);
-    co_await carga;
+    engine::Engine::current().start(node(), ControleInfos::VerificarCodigoOnline(std::move(codigo), false), this);
 }
 
 } // namespace app

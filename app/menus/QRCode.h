@@ -25,7 +25,6 @@ public:
     void on_awake() override;
 
 private:
-    engine::Task<> tempoVerificarQRCode(std::string codigo);
 };
 
 } // namespace app

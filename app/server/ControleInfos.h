@@ -154,6 +154,9 @@ public:
     // access check, the book's records, the score skeleton the first time,
     // the book's name, then "Lesson". Every failure ends in the error popup.
     static engine::Task<> VerificarCodigo(std::string strCod, bool leitorQR);
+    // What every code field and the reader do: the connectivity check, then,
+    // online, VerificarCodigo; offline, the error popup with MsgSemNet.
+    static engine::Task<> VerificarCodigoOnline(std::string strCod, bool leitorQR);
 
     // ------------------------------------------------------------ misc
     static void Debug(const std::string& linha);

@@ -261,4 +261,16 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
         FalhaServidor("Lesson nao abriu: " + erro);
 }
 
+engine::Task<> ControleInfos::VerificarCodigoOnline(std::string strCod, bool leitorQR)
+{
+    auto verificacao = VerificaInternet();
+    bool online = co_await verificacao;
+    if (!online) {
+        InstanciaMsgErro(MsgSemNet);
+        co_return;
+    }
+    auto carga = VerificarCodigo(std::move(strCod), leitorQR);
+    co_await carga;
+}
+
 } // namespace app
