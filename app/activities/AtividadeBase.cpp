@@ -205,6 +205,21 @@ int RotulaBotoes(engine::Node* box, const std::vector<std::string>& respostas, S
     return static_cast<int>(k);
 }
 
+void MostraImgLesson(engine::Node* box, const std::shared_ptr<engine::Image>& img)
+{
+    if (!box)
+        return;
+    for (auto& filho : box->children()) {
+        bool imagem = filho->name() == "ImgLesson";
+        filho->set_shown(!imagem || img);
+        if (imagem && img)
+            if (auto* p = filho->get<engine::Picture>()) {
+                p->set_image(img);
+                p->set_native_size();
+            }
+    }
+}
+
 // ---------------------------------------------------------------- settle
 void LigaLayout(engine::Node* box, bool ligado)
 {

@@ -160,6 +160,9 @@ enum class Sobra { Esconde, Mantem };
 // (Mantem); answers beyond the children are not shown. Returns how many
 // children got an answer.
 int RotulaBotoes(engine::Node* box, const std::vector<std::string>& respostas, Sobra sobra);
+// Shows every child of `box`; the one named "ImgLesson" only with a
+// picture, which it shows at the picture's own size.
+void MostraImgLesson(engine::Node* box, const std::shared_ptr<engine::Image>& img);
 
 // ---------------------------------------------------------------- settle
 // The box's vertical layout on (it places the shown buttons) or off (they

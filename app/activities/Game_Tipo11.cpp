@@ -2,7 +2,6 @@
 
 #include "app/activities/JulgaDigitado.h"
 #include "app/server/ControleInfos.h"
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
 namespace app {
@@ -19,12 +18,6 @@ void Game_Tipo11::describe(engine::ControllerBuilder<Game_Tipo11>& b)
 }
 
 namespace {
-void escreve(const engine::NodeRef& n, const std::string& texto)
-{
-    if (auto* t = n ? n->get<engine::Text>() : nullptr)
-        t->set_text(texto);
-}
-
 engine::InputField* campo(const engine::NodeRef& n) { return n ? n->get<engine::InputField>() : nullptr; }
 }
 
@@ -33,7 +26,8 @@ void Game_Tipo11::on_start()
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     if (auto* b = BtnCheck ? BtnCheck->get<engine::Button>() : nullptr)
         b->on_click.add([this] { testarAcerto(); });
-    preencheLista();
+    lista = LeQuestoes<InfoTipo11>();
+    temAudio = TemModoAudio("R");
     cursor.Preenche(static_cast<int>(lista.size()));
     if (temAudio) {
         engine::Engine::current().start(node(), tempoDownloadAudio(), this);
@@ -41,22 +35,6 @@ void Game_Tipo11::on_start()
     }
     AtividadePronta();
     conteudoRodada();
-}
-
-void Game_Tipo11::preencheLista()
-{
-    lista.clear();
-    temAudio = false;
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        InfoTipo11 q;
-        q.Pergunta = r[RegistroAtividade::Pergunta];
-        q.RespostaCompleta = r[RegistroAtividade::Completa];
-        q.ListaResposta = r.ListaRespostas();
-        if (r[RegistroAtividade::Audio] == "R")
-            temAudio = true;
-        lista.push_back(std::move(q));
-    }
 }
 
 engine::Task<> Game_Tipo11::tempoDownloadAudio()
@@ -71,12 +49,12 @@ engine::Task<> Game_Tipo11::tempoDownloadAudio()
 
 void Game_Tipo11::conteudoRodada()
 {
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size())) {
+    const InfoTipo11* q = cursor.Da(lista);
+    if (!q) {
         TerminaAtividade();
         return;
     }
-    escreve(CampoPergunta, lista[static_cast<size_t>(atual)].Pergunta);
+    EscreveTexto(CampoPergunta, q->Pergunta);
     if (auto* f = campo(CampoResposta))
         f->set_text_silently("");
     ControleLesson::PodeClicar = true;
@@ -88,21 +66,20 @@ void Game_Tipo11::testarAcerto()
     auto* f = campo(CampoResposta);
     if (!ControleLesson::PodeClicar || !f || f->text().empty())
         return;
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size()))
+    const InfoTipo11* q = cursor.Da(lista);
+    if (!q)
         return;
     // Blanks alone are no answer: they would match an empty item.
     std::string texto = Apara(f->text());
     if (texto.empty())
         return;
     ControleLesson::PodeClicar = false;
-    const InfoTipo11& q = lista[static_cast<size_t>(atual)];
-    bool acertou = AlgumItemIgual(texto, q.ListaResposta);
+    bool acertou = AlgumItemIgual(texto, q->ListaResposta);
     if (acertou) {
-        escreve(CampoPergunta, q.RespostaCompleta);
+        EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
     }
-    Julga(atual, q.Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
+    Julga(cursor.Atual(), q->Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
 }
 
 void Game_Tipo11::ProxRodada(bool terminou, bool acertou)
@@ -113,10 +90,8 @@ void Game_Tipo11::ProxRodada(bool terminou, bool acertou)
         return;
     }
     bool fimGame = cursor.Avanca();
-    std::shared_ptr<engine::AudioClip> gravacao;
-    int anterior = cursor.Anterior();
-    if (temAudio && acertou && anterior >= 0 && anterior < static_cast<int>(lista.size()))
-        gravacao = lista[static_cast<size_t>(anterior)].Audio;
+    const InfoTipo11* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
+    auto gravacao = anterior ? anterior->Audio : nullptr;
     e.start(node(), PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }), this);
 }
 

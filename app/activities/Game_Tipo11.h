@@ -42,7 +42,6 @@ public:
     bool TemAudio() const { return temAudio; }
 
 private:
-    void preencheLista();
     engine::Task<> tempoDownloadAudio();
     void conteudoRodada();
     void testarAcerto();

@@ -2,7 +2,6 @@
 
 #include "app/activities/BotoesQuestao.h"
 #include "app/activities/JulgaDigitado.h"
-#include "app/server/RegistroAtividade.h"
 #include "app/server/Texto.h"
 #include "engine/Components.h"
 
@@ -22,12 +21,6 @@ void Game_Tipo14::describe(engine::ControllerBuilder<Game_Tipo14>& b)
 }
 
 namespace {
-void escreve(engine::Node* n, const std::string& texto)
-{
-    if (auto* t = n ? n->get<engine::Text>() : nullptr)
-        t->set_text(texto);
-}
-
 // The node of the first input field in the subtree, depth first.
 engine::Node* NoDoCampo(engine::Node* n)
 {
@@ -94,29 +87,16 @@ void Game_Tipo14::on_start()
 
 void Game_Tipo14::preencheLista()
 {
-    lista.clear();
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        InfoTipo14 q;
-        q.Pergunta = r[RegistroAtividade::Pergunta];
-        q.RespostaCompleta = r[RegistroAtividade::Completa];
-        q.ListaResposta = r.ListaRespostas();
-        const std::string& modo = r[RegistroAtividade::Audio];
-        if (modo == "P") {
-            temAudioPerg = true;
-        } else if (modo == "R") {
-            temAudioResp = true;
-            // Answer recordings only: no sound button, the question centred.
-            if (Box) {
-                if (engine::Node* b = Box->find_child("BtnAudio"))
-                    b->set_shown(false);
-                if (engine::Node* t = Box->find_child("TxtPergunta2"))
-                    t->rect().anchored_position = { 0, 0 };
-            }
-        } else if (modo == "P/R") {
-            audioPergResp = true;
-        }
-        lista.push_back(std::move(q));
+    lista = LeQuestoes<InfoTipo14>();
+    temAudioPerg = TemModoAudio("P");
+    temAudioResp = TemModoAudio("R");
+    audioPergResp = TemModoAudio("P/R");
+    // Answer recordings: no sound button, the question centred.
+    if (temAudioResp && Box) {
+        if (engine::Node* b = Box->find_child("BtnAudio"))
+            b->set_shown(false);
+        if (engine::Node* t = Box->find_child("TxtPergunta2"))
+            t->rect().anchored_position = { 0, 0 };
     }
 }
 
@@ -140,17 +120,16 @@ engine::Task<> Game_Tipo14::tempoDownload(Cadeias cadeias)
 // ---------------------------------------------------------------- a question
 void Game_Tipo14::conteudoRodada()
 {
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size())) {
+    const InfoTipo14* q = cursor.Da(lista);
+    if (!q) {
         TerminaAtividade();
         return;
     }
-    const InfoTipo14& q = lista[static_cast<size_t>(atual)];
-    escreve(Rotulo(), q.Pergunta);
-    instanciaCampos(q);
+    EscreveTexto(Rotulo(), q->Pergunta);
+    instanciaCampos(*q);
     ControleLesson::PodeClicar = true;
     if (temAudioPerg || audioPergResp)
-        engine::Engine::current().start(node(), tocaPergunta(q.Audio), this);
+        engine::Engine::current().start(node(), tocaPergunta(q->Audio), this);
 }
 
 void Game_Tipo14::instanciaCampos(const InfoTipo14& q)
@@ -189,18 +168,16 @@ void Game_Tipo14::TocarAudio()
 {
     if (!ControleLesson::PodeClicar)
         return;
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size()))
-        return;
-    engine::Engine::current().start(node(), tocaPergunta(lista[static_cast<size_t>(atual)].Audio), this);
+    if (const InfoTipo14* q = cursor.Da(lista))
+        engine::Engine::current().start(node(), tocaPergunta(q->Audio), this);
 }
 
 void Game_Tipo14::testarAcerto()
 {
     if (!ControleLesson::PodeClicar)
         return;
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size()))
+    const InfoTipo14* q = cursor.Da(lista);
+    if (!q)
         return;
     std::vector<std::string> digitadas;
     for (auto& ref : listaCamposInput) {
@@ -210,11 +187,10 @@ void Game_Tipo14::testarAcerto()
         digitadas.push_back(f->text());
     }
     ControleLesson::PodeClicar = false;
-    const InfoTipo14& q = lista[static_cast<size_t>(atual)];
-    bool acertou = Confere(digitadas, q.ListaResposta, Lesson::Review);
+    bool acertou = Confere(digitadas, q->ListaResposta, Lesson::Review);
     if (acertou)
         cursor.MarcaRemover();
-    Julga(atual, q.Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
+    Julga(cursor.Atual(), q->Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
 }
 
 void Game_Tipo14::ProxRodada(bool terminou, bool acertou)
@@ -224,14 +200,11 @@ void Game_Tipo14::ProxRodada(bool terminou, bool acertou)
         e.start(node(), TempoClick(2.0), this);
         return;
     }
-    int atual = cursor.Atual();
-    if (acertou && atual >= 0 && atual < static_cast<int>(lista.size()))
-        escreve(Rotulo(), lista[static_cast<size_t>(atual)].RespostaCompleta);
+    const InfoTipo14* q = acertou ? cursor.Da(lista) : nullptr;
+    if (q)
+        EscreveTexto(Rotulo(), q->RespostaCompleta);
     bool fimGame = cursor.Avanca();
-    std::shared_ptr<engine::AudioClip> gravacao;
-    int anterior = cursor.Anterior();
-    if (acertou && (temAudioResp || audioPergResp) && anterior >= 0 && anterior < static_cast<int>(lista.size()))
-        gravacao = lista[static_cast<size_t>(anterior)].AudioResp;
+    auto gravacao = q && (temAudioResp || audioPergResp) ? q->AudioResp : nullptr;
     e.start(node(), PausaProxRodada(false, gravacao, [this, fimGame] {
         limparCampos();
         if (fimGame)

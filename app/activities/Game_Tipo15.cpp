@@ -1,6 +1,5 @@
 #include "app/activities/Game_Tipo15.h"
 
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
 namespace app {
@@ -21,22 +20,9 @@ void Game_Tipo15::on_start()
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     // Nothing is answered while the media load: no question is up yet.
     ControleLesson::PodeClicar = false;
-    preencheLista();
+    lista = LeQuestoes<InfoGameTipo15>();
     cursor.Preenche(static_cast<int>(lista.size()));
     engine::Engine::current().start(node(), tempoDownloadImg());
-}
-
-void Game_Tipo15::preencheLista()
-{
-    lista.clear();
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        InfoGameTipo15 q;
-        q.Pergunta = r[RegistroAtividade::Pergunta];
-        q.ListaResposta = r.ListaRespostas();
-        q.RespostaCompleta = r[RegistroAtividade::Completa];
-        lista.push_back(std::move(q));
-    }
 }
 
 engine::Task<> Game_Tipo15::tempoDownloadImg()
@@ -71,20 +57,19 @@ void Game_Tipo15::conteudoRodada()
 {
     ControleLesson::PodeClicar = false;
     RecuoTopo(0);
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size())) {
+    const InfoGameTipo15* q = cursor.Da(lista);
+    if (!q) {
         TerminaAtividade();
         return;
     }
-    const InfoGameTipo15& q = lista[static_cast<size_t>(atual)];
-    int rotulados = RotulaBotoes(BoxBotoes.get(), q.ListaResposta, Sobra::Esconde);
+    int rotulados = RotulaBotoes(BoxBotoes.get(), q->ListaResposta, Sobra::Esconde);
     if (BoxBotoes && rotulados < static_cast<int>(BoxBotoes->child_count()))
         RecuoTopo(k_recuoSobra);
     if (ImgLesson) {
         auto* p = ImgLesson->get<engine::Picture>();
-        ImgLesson->set_shown(q.Imagem != nullptr && p != nullptr);
-        if (q.Imagem && p) {
-            p->set_image(q.Imagem);
+        ImgLesson->set_shown(q->Imagem != nullptr && p != nullptr);
+        if (q->Imagem && p) {
+            p->set_image(q->Imagem);
             p->set_native_size();
         }
     }
@@ -96,14 +81,13 @@ void Game_Tipo15::CliqueResp(engine::Node* btn)
     if (!ControleLesson::PodeClicar)
         return;
     ControleLesson::PodeClicar = false;
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size()))
+    const InfoGameTipo15* q = cursor.Da(lista);
+    if (!q)
         return;
-    const InfoGameTipo15& q = lista[static_cast<size_t>(atual)];
-    bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+    bool acertou = !q->ListaResposta.empty() && TextoDoBotao(btn) == q->ListaResposta.front();
     if (acertou)
         cursor.MarcaRemover();
-    Julga(atual, q.Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
+    Julga(cursor.Atual(), q->Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
 }
 
 void Game_Tipo15::ProxRodada(bool terminou)

@@ -46,7 +46,6 @@ public:
     const std::vector<InfoGameTipo15>& Lista() const { return lista; }
 
 private:
-    void preencheLista();
     engine::Task<> tempoDownloadImg();
     void Pronto();
     void conteudoRodada();

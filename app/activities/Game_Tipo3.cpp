@@ -1,7 +1,5 @@
 #include "app/activities/Game_Tipo3.h"
 
-#include "app/server/RegistroAtividade.h"
-#include "engine/Components.h"
 
 namespace app {
 
@@ -18,39 +16,16 @@ void Game_Tipo3::describe(engine::ControllerBuilder<Game_Tipo3>& b)
         .op("Recomecar", &Game_Tipo3::Recomecar);
 }
 
-namespace {
-void escreve(const engine::NodeRef& n, const std::string& texto)
-{
-    if (auto* t = n ? n->get<engine::Text>() : nullptr)
-        t->set_text(texto);
-}
-}
-
 // ---------------------------------------------------------------- start-up
 void Game_Tipo3::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     // Nothing is answered while the media load: no question is up yet.
     ControleLesson::PodeClicar = false;
-    preencheLista();
+    lista = LeQuestoes<InfoGameTipo3>();
+    temAudioPR = TemModoAudio("P/R");
     cursor.Preenche(static_cast<int>(lista.size()));
     engine::Engine::current().start(node(), tempoDownloadAudio());
-}
-
-void Game_Tipo3::preencheLista()
-{
-    lista.clear();
-    temAudioPR = false;
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        InfoGameTipo3 q;
-        q.Pergunta = r[RegistroAtividade::Pergunta];
-        q.ListaResposta = r.ListaRespostas();
-        q.RespostaCompleta = r[RegistroAtividade::Completa];
-        if (r[RegistroAtividade::Audio] == "P/R")
-            temAudioPR = true;
-        lista.push_back(std::move(q));
-    }
 }
 
 engine::Task<> Game_Tipo3::tempoDownloadAudio()
@@ -83,22 +58,16 @@ void Game_Tipo3::Pronto()
 }
 
 // ---------------------------------------------------------------- a question
-const InfoGameTipo3* Game_Tipo3::Atual() const
-{
-    int atual = cursor.Atual();
-    return atual >= 0 && atual < static_cast<int>(lista.size()) ? &lista[static_cast<size_t>(atual)] : nullptr;
-}
-
 void Game_Tipo3::conteudoRodada()
 {
     ControleLesson::PodeClicar = false;
-    const InfoGameTipo3* q = Atual();
+    const InfoGameTipo3* q = cursor.Da(lista);
     if (!q) {
         TerminaAtividade();
         return;
     }
     portao.Fecha();
-    escreve(CampoPergunta, q->Pergunta);
+    EscreveTexto(CampoPergunta, q->Pergunta);
     RotulaBotoes(BoxBotoes.get(), q->ListaResposta, Sobra::Esconde);
     ControleLesson::PodeClicar = true;
     engine::Engine::current().start(node(), tempoSom());
@@ -112,7 +81,7 @@ engine::Task<> Game_Tipo3::tempoSom()
 
 void Game_Tipo3::TocaSom()
 {
-    const InfoGameTipo3* q = Atual();
+    const InfoGameTipo3* q = cursor.Da(lista);
     portao.Toca(q ? q->Audio : nullptr);
 }
 
@@ -128,14 +97,14 @@ void Game_Tipo3::Check()
 {
     if (!ControleLesson::PodeClicar || !portao.clicouAudio)
         return;
-    const InfoGameTipo3* q = Atual();
+    const InfoGameTipo3* q = cursor.Da(lista);
     if (!q)
         return;
     ControleLesson::PodeClicar = false;
     int id = cursor.Atual();
     bool acertou = !q->ListaResposta.empty() && respSelecionada == q->ListaResposta.front();
     if (acertou) {
-        escreve(CampoPergunta, q->RespostaCompleta);
+        EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
     }
     Julga(id, "Question " + std::to_string(id + 1), acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
@@ -150,10 +119,8 @@ void Game_Tipo3::ProxRodada(bool terminou, bool acertou)
         return;
     }
     bool fimGame = cursor.Avanca();
-    std::shared_ptr<engine::AudioClip> gravacao;
-    int anterior = cursor.Anterior();
-    if (temAudioPR && acertou && anterior >= 0 && anterior < static_cast<int>(lista.size()))
-        gravacao = lista[static_cast<size_t>(anterior)].AudioResposta;
+    const InfoGameTipo3* anterior = temAudioPR && acertou ? cursor.AnteriorDa(lista) : nullptr;
+    auto gravacao = anterior ? anterior->AudioResposta : nullptr;
     e.start(node(), PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }));
 }
 

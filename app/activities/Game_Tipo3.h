@@ -52,13 +52,11 @@ public:
     bool ClicouAudio() const { return portao.clicouAudio; }
 
 private:
-    void preencheLista();
     engine::Task<> tempoDownloadAudio();
     void Pronto();
     void conteudoRodada();
     engine::Task<> tempoSom();
     void ProxRodada(bool terminou, bool acertou);
-    const InfoGameTipo3* Atual() const;
 
     // ------------------------------------------------------------ own state
     std::vector<InfoGameTipo3> lista;

@@ -21,12 +21,6 @@ void Game_Tipo4::describe(engine::ControllerBuilder<Game_Tipo4>& b)
 }
 
 namespace {
-void escreve(const engine::NodeRef& n, const std::string& texto)
-{
-    if (auto* t = n ? n->get<engine::Text>() : nullptr)
-        t->set_text(texto);
-}
-
 engine::InputField* campo(const engine::NodeRef& n) { return n ? n->get<engine::InputField>() : nullptr; }
 }
 
@@ -82,37 +76,25 @@ engine::Task<> Game_Tipo4::BaixaImagem(int i)
 // ---------------------------------------------------------------- a question
 void Game_Tipo4::conteudoRodada()
 {
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size())) {
+    const InfoTipo4* q = cursor.Da(lista);
+    if (!q) {
         TerminaAtividade();
         return;
     }
-    const InfoTipo4& q = lista[static_cast<size_t>(atual)];
-    escreve(CampoPergunta, "");
+    EscreveTexto(CampoPergunta, "");
     if (auto* f = campo(CampoResposta))
         f->set_text_silently("");
-    if (BoxBotoes)
-        for (auto& filho : BoxBotoes->children()) {
-            bool imagem = filho->name() == "ImgLesson";
-            filho->set_shown(!imagem || q.Imagem);
-            if (imagem && q.Imagem)
-                if (auto* p = filho->get<engine::Picture>()) {
-                    p->set_image(q.Imagem);
-                    p->set_native_size();
-                }
-        }
+    MostraImgLesson(BoxBotoes.get(), q->Imagem);
     portao.Fecha();
     ControleLesson::PodeClicar = true;
 }
 
 void Game_Tipo4::tocarAudio()
 {
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size()))
-        return;
     // A recording that did not download still counts as heard: the lesson
     // plays nothing and the question can be answered.
-    portao.Toca(lista[static_cast<size_t>(atual)].Audio);
+    if (const InfoTipo4* q = cursor.Da(lista))
+        portao.Toca(q->Audio);
 }
 
 void Game_Tipo4::testarAcerto()
@@ -120,21 +102,20 @@ void Game_Tipo4::testarAcerto()
     auto* f = campo(CampoResposta);
     if (!ControleLesson::PodeClicar || !f || f->text().empty() || !portao.clicouAudio)
         return;
-    int atual = cursor.Atual();
-    if (atual < 0 || atual >= static_cast<int>(lista.size()))
+    const InfoTipo4* q = cursor.Da(lista);
+    if (!q)
         return;
     std::string texto = NormalizaDitado(f->text());
     if (texto.empty())
         return;
     ControleLesson::PodeClicar = false;
     ControleInfos::Debug("RESPOSTA: " + texto);
-    const InfoTipo4& q = lista[static_cast<size_t>(atual)];
-    bool acertou = AlgumItemIgual(texto, q.ListaResposta);
+    bool acertou = AlgumItemIgual(texto, q->ListaResposta);
     if (acertou) {
-        escreve(CampoPergunta, q.Pergunta);
+        EscreveTexto(CampoPergunta, q->Pergunta);
         cursor.MarcaRemover();
     }
-    Julga(atual, q.Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
+    Julga(cursor.Atual(), q->Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
 }
 
 void Game_Tipo4::ProxRodada(bool terminou)

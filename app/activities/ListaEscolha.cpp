@@ -2,7 +2,6 @@
 
 #include "app/activities/AtividadeBase.h"
 #include "app/lesson/ControleLesson.h"
-#include "app/lesson/Randomizar.h"
 #include "engine/Components.h"
 #include "engine/Engine.h"
 
@@ -12,14 +11,6 @@
 namespace app {
 
 namespace {
-void escreve(const engine::NodeRef& n, const std::string& texto)
-{
-    if (!n)
-        return;
-    if (auto* t = n->get<engine::Text>())
-        t->set_text(texto);
-}
-
 bool TemOpcao(const std::vector<std::string>& respostas)
 {
     return std::any_of(respostas.begin(), respostas.end(), [](const std::string& r) { return !r.empty(); });
@@ -28,15 +19,10 @@ bool TemOpcao(const std::vector<std::string>& respostas)
 
 void ListaEscolha::Mostra(const std::string& pergunta, const std::vector<std::string>& respostas)
 {
-    escreve(CampoSelect, Legenda);
+    EscreveTexto(CampoSelect, Legenda);
     respSelecionada.clear();
-
-    std::vector<int32_t> ordem;
-    for (int32_t i = 0; i < static_cast<int32_t>(respostas.size()); ++i)
-        ordem.push_back(i);
-    Randomizar::randomizaNumeroList(ordem);
-
-    escreve(CampoPergunta, pergunta);
+    std::vector<int32_t> ordem = OrdemEmbaralhada(static_cast<int>(respostas.size()));
+    EscreveTexto(CampoPergunta, pergunta);
     if (BoxBotoes) {
         size_t k = 0;
         for (auto& filho : BoxBotoes->children()) {
@@ -62,9 +48,8 @@ void ListaEscolha::SelecionaResp(engine::Node* btn)
 {
     if (!ControleLesson::PodeClicar || !btn)
         return;
-    auto* t = btn->get_in_children<engine::Text>();
-    respSelecionada = t ? t->text() : std::string();
-    escreve(CampoSelect, respSelecionada);
+    respSelecionada = TextoDoBotao(btn);
+    EscreveTexto(CampoSelect, respSelecionada);
     CliqueCheckBox();
 }
 
@@ -79,14 +64,14 @@ std::optional<bool> ListaEscolha::Check(const std::vector<std::string>& resposta
     ControleLesson::PodeClicar = false;
     bool acertou = !respSelecionada.empty() && !respostas.empty() && respSelecionada == respostas.front();
     if (acertou)
-        escreve(CampoPergunta, completa);
+        EscreveTexto(CampoPergunta, completa);
     respSelecionada.clear();
     return acertou;
 }
 
 void ListaEscolha::OutraTentativa(engine::Node* dono)
 {
-    escreve(CampoSelect, Legenda);
+    EscreveTexto(CampoSelect, Legenda);
     if (EsperaAposErro <= 0 || !dono) {
         ControleLesson::PodeClicar = true;
         return;
