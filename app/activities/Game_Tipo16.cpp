@@ -1,7 +1,5 @@
 #include "app/activities/Game_Tipo16.h"
 
-#include "app/server/ControleInfos.h"
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
 #include <algorithm>
@@ -60,51 +58,38 @@ std::vector<Game_Tipo16::FiguraQuestao> Game_Tipo16::FigurasDaQuestao(const Conj
 void Game_Tipo16::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    if (auto* b = BtnAudio ? BtnAudio->get<engine::Button>() : nullptr)
-        b->on_click.add([this] { tocarAudio(); });
+    escuta.LigaSom(BtnAudio);
     preencheLista();
-    cursor.Preenche(static_cast<int>(lista.size()));
     engine::Engine::current().start(node(), tempoDownload());
 }
 
 void Game_Tipo16::preencheLista()
 {
-    lista.clear();
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade)
-        lista.push_back({ RegistroAtividade(texto).ListaRespostas(), nullptr });
-    qntImg = QuantidadeFiguras(ControleLesson::ListaConteudoAtividade);
+    escuta.Preenche();
+    int qntImg = QuantidadeFiguras(ControleLesson::ListaConteudoAtividade);
     // Shared pictures answer question n with picture n + 1: every question
     // gets a slot, at worst the "no picture" tile.
-    if (FormaCompartilhada(lista))
-        qntImg = std::max(qntImg, static_cast<int>(lista.size()));
-    listaImg.Prepara(qntImg);
+    if (FormaCompartilhada(escuta.lista))
+        qntImg = std::max(qntImg, static_cast<int>(escuta.lista.size()));
+    escuta.listaImg.Prepara(qntImg);
 }
 
 engine::Task<> Game_Tipo16::tempoDownload()
 {
-    auto audios = BaixaGravacoes(static_cast<int>(lista.size()), "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
-    if (!co_await audios)
-        co_return;
-    auto imagens = BaixaImagens(qntImg, Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {
-        listaImg.Guarda(i, std::move(img));
-    });
-    if (!co_await imagens)
+    auto baixa = escuta.Baixa();
+    if (!co_await baixa)
         co_return;
     Pronto();
 }
 
 void Game_Tipo16::Pronto()
 {
-    qntResp = lista.empty() ? 0 : static_cast<int>(lista.front().ListaResposta.size());
-    todasImgs = FormaCompartilhada(lista);
-    if (lista.empty()) {
+    if (escuta.lista.empty()) {
         AtividadePronta();
         TerminaAtividade();
         return;
     }
-    if (todasImgs) {
+    if (TodasImgs()) {
         colocarImagens();
         AtividadePronta();
         conteudoRodada();
@@ -118,8 +103,9 @@ void Game_Tipo16::colocarImagens()
 {
     if (!BoxBotoes || !ModeloBtnImg)
         return;
-    for (int32_t i : OrdemEmbaralhada(listaImg.Quantidade()))
-        CriaBotaoFigura(*ModeloBtnImg, *BoxBotoes, "Figura_" + std::to_string(i + 1), listaImg[i].Img, [this, i] { testarAcerto(i); });
+    const ConjuntoFiguras& set = escuta.listaImg;
+    for (int32_t i : OrdemEmbaralhada(set.Quantidade()))
+        CriaBotaoFigura(*ModeloBtnImg, *BoxBotoes, "Figura_" + std::to_string(i + 1), set[i].Img, [this, i] { testarAcerto(i); });
 }
 
 void Game_Tipo16::colocarImagensRodada(bool primeira)
@@ -127,7 +113,7 @@ void Game_Tipo16::colocarImagensRodada(bool primeira)
     if (!primeira)
         RemoveFilhos(BoxBotoes.get());
     if (auto* g = BoxBotoes ? BoxBotoes->get<engine::GridLayout>() : nullptr) {
-        AjusteGrade a = GradeDe(qntResp);
+        AjusteGrade a = GradeDe(static_cast<int>(escuta.lista.front().ListaResposta.size()));
         if (a.esquerda)
             g->padding.left = *a.esquerda;
         if (a.topo)
@@ -136,12 +122,13 @@ void Game_Tipo16::colocarImagensRodada(bool primeira)
             g->columns = *a.colunas;
         BoxBotoes->mark_dirty();
     }
-    int atual = cursor.Atual();
-    if (BoxBotoes && ModeloBtnImg && atual >= 0) {
-        auto figuras = FigurasDaQuestao(listaImg, lista[static_cast<size_t>(atual)].ListaResposta);
+    const InfoTipo16* q = escuta.Atual();
+    if (BoxBotoes && ModeloBtnImg && q) {
+        const ConjuntoFiguras& set = escuta.listaImg;
+        auto figuras = FigurasDaQuestao(set, q->ListaResposta);
         for (int32_t k : OrdemEmbaralhada(static_cast<int>(figuras.size()))) {
             const FiguraQuestao& f = figuras[static_cast<size_t>(k)];
-            int numero = listaImg.PorNome(f.Str);
+            int numero = set.PorNome(f.Str);
             std::string nome = numero >= 0 ? "Figura_" + std::to_string(numero + 1) : "Figura_" + f.Str;
             std::string str = f.Str;
             CriaBotaoFigura(*ModeloBtnImg, *BoxBotoes, nome, f.Img, [this, str] { testarAcerto2(str); });
@@ -149,72 +136,40 @@ void Game_Tipo16::colocarImagensRodada(bool primeira)
     }
     if (primeira) {
         AtividadePronta();
-        portao.Fecha();
-        ControleLesson::PodeClicar = true;
-        tocarAudio();
+        escuta.Abre();
     }
 }
 
 // ---------------------------------------------------------------- a question
 void Game_Tipo16::conteudoRodada()
 {
-    int atual = cursor.Atual();
-    if (atual < 0) {
+    const InfoTipo16* q = escuta.Atual();
+    if (!q) {
         TerminaAtividade();
         return;
     }
-    if (!todasImgs && lista[static_cast<size_t>(atual)].ListaResposta.size() > 1)
+    if (!TodasImgs() && q->ListaResposta.size() > 1)
         colocarImagensRodada(false);
-    portao.Fecha();
-    ControleLesson::PodeClicar = true;
-    tocarAudio();
-}
-
-void Game_Tipo16::tocarAudio()
-{
-    int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || atual < 0)
-        return;
-    portao.Toca(lista[static_cast<size_t>(atual)].Audio);
+    escuta.Abre();
 }
 
 void Game_Tipo16::testarAcerto(int id)
 {
-    if (!ControleLesson::PodeClicar || !portao.clicouAudio)
-        return;
-    ControleLesson::PodeClicar = false;
-    Resultado(id == cursor.Atual());
+    if (escuta.Aceita())
+        escuta.Responde(node(), id == escuta.cursor.Atual(), [this] { conteudoRodada(); });
 }
 
 void Game_Tipo16::testarAcerto2(const std::string& nome)
 {
-    if (!ControleLesson::PodeClicar || !portao.clicouAudio)
-        return;
-    int atual = cursor.Atual();
-    if (atual < 0)
-        return;
-    ControleLesson::PodeClicar = false;
-    const auto& itens = lista[static_cast<size_t>(atual)].ListaResposta;
-    Resultado(!itens.empty() && nome == itens.front());
-}
-
-void Game_Tipo16::Resultado(bool acertou)
-{
-    if (acertou)
-        cursor.MarcaRemover();
-    Julga(cursor.Atual(), "", acertou, [this](bool terminou) {
-        if (!terminou) {
-            ControleLesson::PodeClicar = true;
-            return;
-        }
-        bool fim = cursor.Avanca();
-        engine::Engine::current().start(node(), PausaProxRodada(fim, nullptr, [this] { conteudoRodada(); }));
-    });
+    if (escuta.Aceita()) {
+        const auto& itens = escuta.Atual()->ListaResposta;
+        escuta.Responde(node(), !itens.empty() && nome == itens.front(), [this] { conteudoRodada(); });
+    }
 }
 
 void Game_Tipo16::Recomecar()
 {
-    cursor.Recomeca();
+    escuta.cursor.Recomeca();
     conteudoRodada();
 }
 

@@ -8,8 +8,7 @@
 // Sections: records · bound fields · rules · operations · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "app/activities/GradeFiguras.h"
+#include "app/activities/EscutaFiguras.h"
 #include "engine/Design.h"
 
 #include <memory>
@@ -59,11 +58,8 @@ public:
     void Recomecar();
     void on_start() override;
 
-    // For tests and scripts.
-    const std::vector<InfoTipo16>& Lista() const { return lista; }
-    const ConjuntoFiguras& Figuras() const { return listaImg; }
-    bool TodasImgs() const { return todasImgs; }
-    const CursorQuestao& Cursor() const { return cursor; }
+    // For tests.
+    bool TodasImgs() const { return FormaCompartilhada(escuta.lista); }
 
 private:
     void preencheLista();
@@ -72,19 +68,11 @@ private:
     void colocarImagens();
     void colocarImagensRodada(bool primeira);
     void conteudoRodada();
-    void tocarAudio();
     void testarAcerto(int id);
     void testarAcerto2(const std::string& nome);
-    void Resultado(bool acertou);
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoTipo16> lista;
-    CursorQuestao cursor;
-    ConjuntoFiguras listaImg;
-    int qntImg { 0 };
-    int qntResp { 0 };
-    PortaoEscuta portao;
-    bool todasImgs { true };
+    EscutaFiguras<InfoTipo16> escuta;
 };
 
 } // namespace app

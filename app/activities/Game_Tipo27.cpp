@@ -1,6 +1,5 @@
 #include "app/activities/Game_Tipo27.h"
 
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
 #include <algorithm>
@@ -40,34 +39,22 @@ std::vector<int> Game_Tipo27::EscolheFiguras(const ConjuntoFiguras& set, int pro
 void Game_Tipo27::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    if (auto* b = BtnAudio ? BtnAudio->get<engine::Button>() : nullptr)
-        b->on_click.add([this] { tocarAudio(); });
+    escuta.LigaSom(BtnAudio);
     preencheLista();
-    cursor.Preenche(static_cast<int>(lista.size()));
     engine::Engine::current().start(node(), tempoDownload());
 }
 
 void Game_Tipo27::preencheLista()
 {
-    lista.clear();
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade)
-        lista.push_back({ RegistroAtividade(texto).ListaRespostas(), nullptr });
+    escuta.Preenche();
     // Every question has its own picture slot, at worst the tile.
-    qntImg = std::max(QuantidadeFiguras(ControleLesson::ListaConteudoAtividade), static_cast<int>(lista.size()));
-    listaImg.Prepara(qntImg);
+    escuta.listaImg.Prepara(std::max(QuantidadeFiguras(ControleLesson::ListaConteudoAtividade), static_cast<int>(escuta.lista.size())));
 }
 
 engine::Task<> Game_Tipo27::tempoDownload()
 {
-    auto audios = BaixaGravacoes(static_cast<int>(lista.size()), "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
-    if (!co_await audios)
-        co_return;
-    auto imagens = BaixaImagens(qntImg, Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {
-        listaImg.Guarda(i, std::move(img));
-    });
-    if (!co_await imagens)
+    auto baixa = escuta.Baixa();
+    if (!co_await baixa)
         co_return;
     AtividadePronta();
     conteudoRodada();
@@ -76,59 +63,36 @@ engine::Task<> Game_Tipo27::tempoDownload()
 // ---------------------------------------------------------------- a question
 void Game_Tipo27::conteudoRodada()
 {
-    if (cursor.Atual() < 0) {
+    if (!escuta.Atual()) {
         TerminaAtividade();
         return;
     }
     RemoveFilhos(BoxBotoes.get());
     colocarImagens();
-    portao.Fecha();
-    ControleLesson::PodeClicar = true;
-    tocarAudio();
+    escuta.Abre();
 }
 
 void Game_Tipo27::colocarImagens()
 {
-    figurasQuestao = EscolheFiguras(listaImg, cursor.Atual(), OrdemEmbaralhada(listaImg.Quantidade()));
+    const ConjuntoFiguras& set = escuta.listaImg;
+    figurasQuestao = EscolheFiguras(set, escuta.cursor.Atual(), OrdemEmbaralhada(set.Quantidade()));
     if (!BoxBotoes || !ModeloBtnImg)
         return;
     for (int32_t k : OrdemEmbaralhada(static_cast<int>(figurasQuestao.size()))) {
         int slot = figurasQuestao[static_cast<size_t>(k)];
-        CriaBotaoFigura(*ModeloBtnImg, *BoxBotoes, "Figura_" + std::to_string(slot + 1), listaImg[slot].Img, [this, k] { testarAcerto(k); });
+        CriaBotaoFigura(*ModeloBtnImg, *BoxBotoes, "Figura_" + std::to_string(slot + 1), set[slot].Img, [this, k] { testarAcerto(k); });
     }
-}
-
-void Game_Tipo27::tocarAudio()
-{
-    int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || atual < 0)
-        return;
-    portao.Toca(lista[static_cast<size_t>(atual)].Audio);
 }
 
 void Game_Tipo27::testarAcerto(int indice)
 {
-    int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || !portao.clicouAudio || atual < 0 || indice < 0
-        || indice >= static_cast<int>(figurasQuestao.size()))
-        return;
-    ControleLesson::PodeClicar = false;
-    bool acertou = indice == 0;
-    if (acertou)
-        cursor.MarcaRemover();
-    Julga(atual, "", acertou, [this](bool terminou) {
-        if (!terminou) {
-            ControleLesson::PodeClicar = true;
-            return;
-        }
-        bool fim = cursor.Avanca();
-        engine::Engine::current().start(node(), PausaProxRodada(fim, nullptr, [this] { conteudoRodada(); }));
-    });
+    if (escuta.Aceita() && indice >= 0 && indice < static_cast<int>(figurasQuestao.size()))
+        escuta.Responde(node(), indice == 0, [this] { conteudoRodada(); });
 }
 
 void Game_Tipo27::Recomecar()
 {
-    cursor.Recomeca();
+    escuta.cursor.Recomeca();
     conteudoRodada();
 }
 

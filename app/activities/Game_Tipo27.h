@@ -6,8 +6,7 @@
 // Sections: records · bound fields · rules · operations · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "app/activities/GradeFiguras.h"
+#include "app/activities/EscutaFiguras.h"
 #include "engine/Design.h"
 
 #include <memory>
@@ -47,8 +46,7 @@ public:
     void testarAcerto(int indice);
     void on_start() override;
 
-    // For tests and scripts.
-    const ConjuntoFiguras& Figuras() const { return listaImg; }
+    // For tests.
     const std::vector<int>& FigurasDaQuestao() const { return figurasQuestao; }
 
 private:
@@ -56,15 +54,10 @@ private:
     engine::Task<> tempoDownload();
     void conteudoRodada();
     void colocarImagens();
-    void tocarAudio();
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoTipo27> lista;
-    CursorQuestao cursor;
-    ConjuntoFiguras listaImg;
-    std::vector<int> figurasQuestao;
-    int qntImg { 0 };
-    PortaoEscuta portao;
+    EscutaFiguras<InfoTipo27> escuta;
+    std::vector<int> figurasQuestao;   // slots of the question's pictures, its own first
 };
 
 } // namespace app
