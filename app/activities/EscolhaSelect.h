@@ -1,17 +1,18 @@
-// Pick the answer from a list, the shape of activity types 1 and 26: each
-// question shows its text and a select field; the field opens the answers
-// in a random order, a pick writes the answer into the field, and the check
-// button submits it (see ListaEscolha). The first answer of the record is
-// the right one. After a right answer the completed sentence shows and, in
-// activities with recordings ("R"), the question's recording plays before
-// the next question. Questions come in record order.
+// Pick the answer from a list, the shape of activity types 1, 7, 8 and 26:
+// each question shows its text and a select field; the field opens the
+// answers in a random order, a pick writes the answer into the field, and
+// the check button submits it (see ListaEscolha). The first answer of the
+// record is the right one. After a right answer the completed sentence
+// shows and, in activities with recordings ("R"), the question's recording
+// plays before the next question. Questions come in record order.
 //
 // Sections: bound fields · operations · steps for the types · own state
 //
-// A type derives from EscolhaSelect<Game_TipoN>, gives the select field's
-// caption as T::k_select, registers its fields with Descreve and hides the
-// steps it changes (AudioChegou); the derived class is the one the design
-// names.
+// A type derives from EscolhaSelect<Game_TipoN, its record>, gives the
+// select field's caption as T::k_select, registers its fields with
+// Descreve and hides the steps it changes (PreencheLista, TemMidia,
+// BaixaMidia, AudioChegou, MostraQuestao, k_esperaAposErro); the derived
+// class is the one the design names.
 #pragma once
 
 #include "app/activities/AtividadeBase.h"
@@ -24,7 +25,7 @@
 
 namespace app {
 
-template<class T>
+template<class T, class Q = InfoGameTipo1>
 class EscolhaSelect : public engine::Controller<T> {
 public:
     // ------------------------------------------------------------ bound fields
@@ -51,7 +52,7 @@ public:
 
     void Check()
     {
-        const InfoGameTipo1* q = cursor.Da(lista);
+        const Q* q = cursor.Da(lista);
         if (!q)
             return;
         auto resultado = escolha.Check(q->ListaResposta, q->RespostaCompleta);
@@ -72,39 +73,58 @@ public:
     void on_start() override
     {
         escolha.Legenda = T::k_select;
+        escolha.EsperaAposErro = T::k_esperaAposErro;
         escolha.CampoPergunta = CampoPergunta;
         escolha.CampoSelect = CampoSelect;
         escolha.BoxBotoes = BoxBotoes;
         Lesson::RegistraRecomecar(this->node(), FuncaoRecomecar);
-        lista = LeQuestoes<InfoGameTipo1>();
-        temAudio = TemModoAudio("R");
+        self().PreencheLista();
         cursor.Preenche(static_cast<int>(lista.size()));
-        if (temAudio)
-            engine::Engine::current().start(this->node(), tempoDownloadAudio(), this);
+        if (self().TemMidia())
+            engine::Engine::current().start(this->node(), tempoDownload(), this);
         else
             Pronto();
     }
 
     // For tests and scripts.
-    const std::vector<InfoGameTipo1>& Lista() const { return lista; }
+    const std::vector<Q>& Lista() const { return lista; }
     const CursorQuestao& Cursor() const { return cursor; }
     const std::string& RespSelecionada() const { return escolha.RespSelecionada(); }
     bool TemAudio() const { return temAudio; }
 
 protected:
     // ------------------------------------------------------------ steps for the types
+    // After a wrong first pick: the wait before the gate opens again.
+    static constexpr double k_esperaAposErro = 2.0;
+    // The records, and whether the activity has recordings.
+    void PreencheLista()
+    {
+        lista = LeQuestoes<Q>();
+        temAudio = TemModoAudio("R");
+    }
+    // Whether media are fetched before the first question, and the chain
+    // that fetches them (by default the recordings).
+    bool TemMidia() const { return temAudio; }
+    engine::Task<bool> BaixaMidia()
+    {
+        return BaixaGravacoes(static_cast<int>(lista.size()), "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
+            self().AudioChegou(i);
+            lista[static_cast<size_t>(i)].Audio = std::move(clip);
+        });
+    }
     // The recording of record i arrived (before it is stored).
     void AudioChegou(int) { }
+    // Before the question's answers go into the list.
+    void MostraQuestao(const Q&) { }
+
+    std::vector<Q> lista;
 
 private:
     T& self() { return static_cast<T&>(*this); }
 
-    engine::Task<> tempoDownloadAudio()
+    engine::Task<> tempoDownload()
     {
-        auto cadeia = BaixaGravacoes(static_cast<int>(lista.size()), "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-            self().AudioChegou(i);
-            lista[static_cast<size_t>(i)].Audio = std::move(clip);
-        });
+        auto cadeia = self().BaixaMidia();
         // Offline: the popup is up and the activity stays in loading.
         if (co_await cadeia)
             Pronto();
@@ -118,12 +138,13 @@ private:
 
     void conteudoRodada()
     {
-        const InfoGameTipo1* q = cursor.Da(lista);
+        const Q* q = cursor.Da(lista);
         // No questions (or none left): the end rather than an empty panel.
         if (!q) {
             TerminaAtividade();
             return;
         }
+        self().MostraQuestao(*q);
         escolha.Mostra(q->Pergunta, q->ListaResposta);
     }
 
@@ -134,13 +155,12 @@ private:
             return;
         }
         bool fimGame = cursor.Avanca();
-        const InfoGameTipo1* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
+        const Q* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
         auto gravacao = anterior ? anterior->Audio : nullptr;
         engine::Engine::current().start(this->node(), PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }), this);
     }
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo1> lista;
     CursorQuestao cursor;
     ListaEscolha escolha;   // the select field, its list and the pick
     bool temAudio { false };

@@ -1,67 +1,38 @@
-// Activity type 8: pick the answer from a list, with the question's picture
-// when it has one. After a right pick the question text gives way to the
-// complete answer; after a wrong first pick the gate opens 2 seconds later.
-// One picture per record (number i + 1), JPEG except in book "45" lesson
-// "Lesson 12", whose pictures are PNG.
-//
-// Sections: records · bound fields · operations · own state
+// Activity type 8: pick the answer from a list (see EscolhaSelect), with the
+// question's picture when it has one. After a wrong first pick the gate
+// opens 2 seconds later. One picture per record (number i + 1), fetched
+// before the first question, JPEG except in book "45" lesson "Lesson 12",
+// whose pictures are PNG; no recordings.
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "app/activities/ListaEscolha.h"
-#include "engine/Design.h"
+#include "app/activities/EscolhaSelect.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace app {
 
-// ---------------------------------------------------------------- records
-struct InfoGameTipo8 {
-    std::string Pergunta;
-    std::vector<std::string> ListaResposta;   // item 0 is the right answer
-    std::string RespostaCompleta;
+struct InfoGameTipo8 : InfoGameTipo1 {
     std::shared_ptr<engine::Image> Imagem;
 };
 
-class Game_Tipo8 : public engine::Controller<Game_Tipo8> {
+class Game_Tipo8 : public EscolhaSelect<Game_Tipo8, InfoGameTipo8> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo8>& b);
 
     // ------------------------------------------------------------ bound fields
-    engine::NodeRef CampoPergunta;
-    engine::NodeRef CampoSelect;
-    engine::NodeRef BoxBotoes;
     engine::NodeRef BoxAudioImg;   // its child "ImgLesson" shows the picture
-    engine::Event<> FuncaoRecomecar;
 
     static constexpr const char* k_select = "Select";
 
     // Which picture format the lesson's pictures have.
     static Midia FormatoDe(const std::string& idLivro, const std::string& strLesson);
 
-    // ------------------------------------------------------------ operations
-    void CliqueCheckBox() { escolha.CliqueCheckBox(); }
-    void SelecionaResp(engine::Node* btn) { escolha.SelecionaResp(btn); }
-    void Check();
-    void Recomecar();
-
-    void on_start() override;
-
-    const std::vector<InfoGameTipo8>& Lista() const { return lista; }
-    const std::string& RespSelecionada() const { return escolha.RespSelecionada(); }
-
-private:
-    void preencheLista();
-    engine::Task<> tempoDownloadImg();
-    void conteudoRodada();
-    void ProxRodada(bool terminou);
-
-    // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo8> lista;
-    CursorQuestao cursor;
-    ListaEscolha escolha;
+    // Steps of EscolhaSelect this type changes.
+    void PreencheLista() { lista = LeQuestoes<InfoGameTipo8>(); }
+    bool TemMidia() const { return true; }
+    engine::Task<bool> BaixaMidia();
+    void MostraQuestao(const InfoGameTipo8& q) { MostraImgLesson(BoxAudioImg.get(), q.Imagem); }
 };
 
 } // namespace app
