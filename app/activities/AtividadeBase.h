@@ -90,6 +90,22 @@ engine::Task<bool> BaixaGravacoes(int quantidade, std::string sufixo,
     std::function<void(int, std::shared_ptr<engine::AudioClip>)> guarda);
 engine::Task<bool> BaixaImagens(int quantidade, Midia tipo, std::function<void(int, std::shared_ptr<engine::Image>)> guarda);
 
+// The same chains for every record of `lista`: what arrives for record i
+// goes to its member `campo`. `lista` must outlive the chain (a member of
+// the activity whose node runs it).
+template<class Q, class B>
+engine::Task<bool> BaixaGravacoesEm(std::vector<Q>& lista, std::shared_ptr<engine::AudioClip> B::*campo, std::string sufixo = "")
+{
+    return BaixaGravacoes(static_cast<int>(lista.size()), std::move(sufixo),
+        [&lista, campo](int i, std::shared_ptr<engine::AudioClip> clip) { lista[static_cast<size_t>(i)].*campo = std::move(clip); });
+}
+template<class Q, class B>
+engine::Task<bool> BaixaImagensEm(std::vector<Q>& lista, std::shared_ptr<engine::Image> B::*campo, Midia tipo)
+{
+    return BaixaImagens(static_cast<int>(lista.size()), tipo,
+        [&lista, campo](int i, std::shared_ptr<engine::Image> img) { lista[static_cast<size_t>(i)].*campo = std::move(img); });
+}
+
 // ---------------------------------------------------------------- question cursor
 // Which record is the current question: during a redo the Id of review
 // entry rodadaReview, otherwise entry Lesson::Rodada of sortRodada. -1 when

@@ -107,8 +107,7 @@ private:
 
     engine::Task<> tempoDownloadAudio()
     {
-        auto cadeia = BaixaGravacoes(static_cast<int>(lista.size()), "",
-            [this](int i, std::shared_ptr<engine::AudioClip> clip) { lista[static_cast<size_t>(i)].Audio = std::move(clip); });
+        auto cadeia = BaixaGravacoesEm(lista, &InfoGameTipo1::Audio);
         // Offline: the popup is up and the activity stays in loading.
         if (co_await cadeia)
             Pronto();

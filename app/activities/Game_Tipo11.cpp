@@ -39,8 +39,7 @@ void Game_Tipo11::on_start()
 
 engine::Task<> Game_Tipo11::tempoDownloadAudio()
 {
-    auto cadeia = BaixaGravacoes(static_cast<int>(lista.size()), "",
-        [this](int i, std::shared_ptr<engine::AudioClip> clip) { lista[static_cast<size_t>(i)].Audio = std::move(clip); });
+    auto cadeia = BaixaGravacoesEm(lista, &InfoTipo11::Audio);
     if (!co_await cadeia)
         co_return;
     AtividadePronta();

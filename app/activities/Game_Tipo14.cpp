@@ -102,14 +102,13 @@ void Game_Tipo14::preencheLista()
 
 engine::Task<> Game_Tipo14::tempoDownload(Cadeias cadeias)
 {
-    int n = static_cast<int>(lista.size());
     if (cadeias.pergunta) {
-        auto c = BaixaGravacoes(n, "", [this](int i, std::shared_ptr<engine::AudioClip> clip) { lista[static_cast<size_t>(i)].Audio = std::move(clip); });
+        auto c = BaixaGravacoesEm(lista, &InfoTipo14::Audio);
         if (!co_await c)
             co_return;
     }
     if (cadeias.resposta) {
-        auto c = BaixaGravacoes(n, "_R", [this](int i, std::shared_ptr<engine::AudioClip> clip) { lista[static_cast<size_t>(i)].AudioResp = std::move(clip); });
+        auto c = BaixaGravacoesEm(lista, &InfoTipo14::AudioResp, "_R");
         if (!co_await c)
             co_return;
     }

@@ -27,8 +27,7 @@ void Game_Tipo15::on_start()
 
 engine::Task<> Game_Tipo15::tempoDownloadImg()
 {
-    auto cadeia = BaixaImagens(static_cast<int>(lista.size()), Midia::Png,
-        [this](int i, std::shared_ptr<engine::Image> img) { lista[static_cast<size_t>(i)].Imagem = std::move(img); });
+    auto cadeia = BaixaImagensEm(lista, &InfoGameTipo15::Imagem, Midia::Png);
     // Offline: the popup is up and the activity stays in loading.
     if (co_await cadeia)
         Pronto();

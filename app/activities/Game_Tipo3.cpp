@@ -30,17 +30,12 @@ void Game_Tipo3::on_start()
 
 engine::Task<> Game_Tipo3::tempoDownloadAudio()
 {
-    int n = static_cast<int>(lista.size());
-    auto perguntas = BaixaGravacoes(n, "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
+    auto perguntas = BaixaGravacoesEm(lista, &InfoGameTipo3::Audio);
     // Offline: the popup is up and the activity stays in loading.
     if (!co_await perguntas)
         co_return;
     if (temAudioPR) {
-        auto respostas = BaixaGravacoes(n, "_R", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-            lista[static_cast<size_t>(i)].AudioResposta = std::move(clip);
-        });
+        auto respostas = BaixaGravacoesEm(lista, &InfoGameTipo3::AudioResposta, "_R");
         if (!co_await respostas)
             co_return;
     }

@@ -52,12 +52,10 @@ void Game_Tipo4::preencheLista()
 // Recordings 1..n, then pictures numbered from 0 (record i has picture i).
 engine::Task<> Game_Tipo4::tempoDownload()
 {
-    int n = static_cast<int>(lista.size());
-    auto gravacoes = BaixaGravacoes(n, "",
-        [this](int i, std::shared_ptr<engine::AudioClip> clip) { lista[static_cast<size_t>(i)].Audio = std::move(clip); });
+    auto gravacoes = BaixaGravacoesEm(lista, &InfoTipo4::Audio);
     if (!co_await gravacoes)
         co_return;
-    auto imagens = CadeiaDownload(n, [this](int i) { return BaixaImagem(i); });
+    auto imagens = CadeiaDownload(static_cast<int>(lista.size()), [this](int i) { return BaixaImagem(i); });
     if (!co_await imagens)
         co_return;
     AtividadePronta();

@@ -17,8 +17,7 @@ Midia Game_Tipo8::FormatoDe(const std::string& idLivro, const std::string& strLe
 
 engine::Task<bool> Game_Tipo8::BaixaMidia()
 {
-    return BaixaImagens(static_cast<int>(lista.size()), FormatoDe(ControleLesson::IdLivro, ControleLesson::StrLesson),
-        [this](int i, std::shared_ptr<engine::Image> img) { lista[static_cast<size_t>(i)].Imagem = std::move(img); });
+    return BaixaImagensEm(lista, &InfoGameTipo8::Imagem, FormatoDe(ControleLesson::IdLivro, ControleLesson::StrLesson));
 }
 
 } // namespace app
