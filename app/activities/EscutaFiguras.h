@@ -53,9 +53,7 @@ public:
     // offline stopped the chain (its popup is up).
     engine::Task<bool> Baixa()
     {
-        auto audios = BaixaGravacoes(static_cast<int>(lista.size()), "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-            lista[static_cast<size_t>(i)].Audio = std::move(clip);
-        });
+        auto audios = BaixaGravacoesEm(lista, &Info::Audio);
         if (!co_await audios)
             co_return false;
         auto imagens = BaixaImagens(listaImg.Quantidade(), Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {

@@ -2,7 +2,6 @@
 
 #include "app/activities/GradeFiguras.h"
 #include "app/lesson/ArrastarSoltar.h"
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
 #include <utf8proc.h>
@@ -93,18 +92,12 @@ void Game_Tipo17::on_start()
 
 void Game_Tipo17::preencheLista()
 {
-    lista.clear();
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), r[RegistroAtividade::Completa], nullptr });
-    }
+    lista = LeQuestoes<InfoGameTipo17>();
 }
 
 engine::Task<> Game_Tipo17::tempoDownload()
 {
-    auto imagens = BaixaImagens(static_cast<int>(lista.size()), Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {
-        lista[static_cast<size_t>(i)].Imagem = std::move(img);
-    });
+    auto imagens = BaixaImagensEm(lista, &InfoGameTipo17::Imagem, Midia::Png);
     if (!co_await imagens)
         co_return;
     AtividadePronta();

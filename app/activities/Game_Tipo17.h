@@ -73,8 +73,6 @@ public:
     void on_start() override;
 
     // For tests and scripts.
-    const std::vector<InfoGameTipo17>& Lista() const { return lista; }
-    const std::vector<InfoRespTipo17>& ListaResp() const { return listaResp; }
     int QuantidadeResposta() const { return quantidadeResposta; }
     int ContAcerto() const { return contAcerto; }
     bool Letra() const { return letra; }

@@ -1,6 +1,5 @@
 #include "app/activities/Game_Tipo18.h"
 
-#include "app/activities/GradeFiguras.h"
 #include "app/server/RegistroAtividade.h"
 #include "app/server/Texto.h"
 #include "engine/Components.h"
@@ -47,15 +46,10 @@ void Game_Tipo18::preencheLista()
 
 engine::Task<> Game_Tipo18::tempoDownload()
 {
-    int n = static_cast<int>(lista.size());
-    auto audios = BaixaGravacoes(n, "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
+    auto audios = BaixaGravacoesEm(lista, &InfoTipo18::Audio);
     if (!co_await audios)
         co_return;
-    auto imagens = BaixaImagens(n, Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {
-        lista[static_cast<size_t>(i)].Imagem = std::move(img);
-    });
+    auto imagens = BaixaImagensEm(lista, &InfoTipo18::Imagem, Midia::Png);
     if (!co_await imagens)
         co_return;
     AtividadePronta();
@@ -70,14 +64,7 @@ void Game_Tipo18::conteudoRodada()
         TerminaAtividade();
         return;
     }
-    const auto& q = lista[static_cast<size_t>(atual)];
-    if (BoxBotoes)
-        for (auto& filho : BoxBotoes->children()) {
-            bool eImagem = filho->name() == k_imgLesson;
-            filho->set_shown(!eImagem || q.Imagem);
-            if (eImagem && q.Imagem)
-                MostraFigura(filho.get(), q.Imagem);
-        }
+    MostraImgLesson(BoxBotoes.get(), lista[static_cast<size_t>(atual)].Imagem);
     portao.Fecha();
     ControleLesson::PodeClicar = true;
     tocarAudio();

@@ -34,7 +34,6 @@ public:
 
     static constexpr const char* k_verdadeiro = "Verdadero";
     static constexpr const char* k_falso = "Falso";
-    static constexpr const char* k_imgLesson = "ImgLesson";
 
     // ------------------------------------------------------------ rules
     // The caption against the record's item 0, both upper-cased.
@@ -44,8 +43,6 @@ public:
     void TestarAcerto(engine::Node* btn);
     void Recomecar();
     void on_start() override;
-
-    const std::vector<InfoTipo18>& Lista() const { return lista; }
 
 private:
     void preencheLista();

@@ -1,6 +1,5 @@
 #include "app/activities/Game_Tipo19.h"
 
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
 #include <algorithm>
@@ -30,11 +29,7 @@ void Game_Tipo19::on_start()
 
 void Game_Tipo19::preencheLista()
 {
-    lista.clear();
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), r[RegistroAtividade::Completa] });
-    }
+    lista = LeQuestoes<InfoGameTipo19>();
     // At least one picture, and one for every question: question n is
     // answered by picture n + 1, at worst its "no picture" tile.
     qntImg = std::max({ QuantidadeFiguras(ControleLesson::ListaConteudoAtividade), static_cast<int>(lista.size()), 1 });

@@ -41,7 +41,6 @@ public:
     void on_start() override;
 
     // For tests and scripts.
-    const std::vector<InfoGameTipo19>& Lista() const { return lista; }
     const ConjuntoFiguras& Figuras() const { return listaImg; }
 
 private:

@@ -2,7 +2,6 @@
 
 #include "app/activities/Contagem.h"
 #include "app/activities/GradeFiguras.h"
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
 namespace app {
@@ -31,28 +30,17 @@ void Game_Tipo20::on_start()
 
 void Game_Tipo20::preencheLista()
 {
-    lista.clear();
-    temAudio = false;
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        if (r[RegistroAtividade::Audio] == "R")
-            temAudio = true;
-        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), r[RegistroAtividade::Completa], nullptr, nullptr });
-    }
+    lista = LeQuestoes<InfoGameTipo20>();
+    temAudio = TemModoAudio("R");
     tempoCronoInicial = TempoCronometro(ControleLesson::ListaConteudoAtividade);
 }
 
 engine::Task<> Game_Tipo20::tempoDownload()
 {
-    int n = static_cast<int>(lista.size());
-    auto audios = BaixaGravacoes(n, "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
+    auto audios = BaixaGravacoesEm(lista, &InfoGameTipo20::Audio);
     if (!co_await audios)
         co_return;
-    auto imagens = BaixaImagens(n, Midia::Jpeg, [this](int i, std::shared_ptr<engine::Image> img) {
-        lista[static_cast<size_t>(i)].Imagem = std::move(img);
-    });
+    auto imagens = BaixaImagensEm(lista, &InfoGameTipo20::Imagem, Midia::Jpeg);
     if (!co_await imagens)
         co_return;
     AtividadePronta();

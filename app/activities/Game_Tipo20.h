@@ -42,10 +42,6 @@ public:
     void Recomecar();
     void on_start() override;
 
-    const std::vector<InfoGameTipo20>& Lista() const { return lista; }
-    int TempoCronoInicial() const { return tempoCronoInicial; }
-    bool TemAudio() const { return temAudio; }
-
 private:
     void preencheLista();
     engine::Task<> tempoDownload();

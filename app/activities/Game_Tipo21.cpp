@@ -1,7 +1,6 @@
 #include "app/activities/Game_Tipo21.h"
 
 #include "app/activities/GradeFiguras.h"
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
 namespace app {
@@ -34,28 +33,17 @@ void Game_Tipo21::on_start()
 
 void Game_Tipo21::preencheLista()
 {
-    lista.clear();
-    temAudioPR = false;
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        if (r[RegistroAtividade::Audio] == "P/R")
-            temAudioPR = true;
-        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), nullptr, nullptr, r[RegistroAtividade::Completa] });
-    }
+    lista = LeQuestoes<InfoGameTipo21>();
+    temAudioPR = TemModoAudio("P/R");
 }
 
 engine::Task<> Game_Tipo21::tempoDownload()
 {
-    int n = static_cast<int>(lista.size());
-    auto audios = BaixaGravacoes(n, "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
+    auto audios = BaixaGravacoesEm(lista, &InfoGameTipo21::Audio);
     if (!co_await audios)
         co_return;
     if (temAudioPR) {
-        auto respostas = BaixaGravacoes(n, "_R", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-            lista[static_cast<size_t>(i)].AudioResposta = std::move(clip);
-        });
+        auto respostas = BaixaGravacoesEm(lista, &InfoGameTipo21::AudioResposta, "_R");
         if (!co_await respostas)
             co_return;
     }

@@ -47,9 +47,6 @@ public:
     void Recomecar();
     void on_start() override;
 
-    const std::vector<InfoGameTipo21>& Lista() const { return lista; }
-    bool TemAudioPR() const { return temAudioPR; }
-
 private:
     void preencheLista();
     engine::Task<> tempoDownload();

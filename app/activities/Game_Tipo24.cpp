@@ -3,7 +3,6 @@
 #include "app/activities/Contagem.h"
 #include "app/activities/GradeFiguras.h"
 #include "app/server/ControleInfos.h"
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
 namespace app {
@@ -33,20 +32,15 @@ void Game_Tipo24::on_start()
 
 void Game_Tipo24::preencheLista()
 {
-    lista.clear();
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), r[RegistroAtividade::Completa], nullptr });
+    lista = LeQuestoes<InfoGameTipo24>();
+    for (const auto& texto : ControleLesson::ListaConteudoAtividade)
         ControleInfos::Debug("tempo: " + std::to_string(TempoCronometro({ texto })));
-    }
     tempoCronoInicial = TempoCronometro(ControleLesson::ListaConteudoAtividade);
 }
 
 engine::Task<> Game_Tipo24::tempoDownload()
 {
-    auto audios = BaixaGravacoes(static_cast<int>(lista.size()), "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
+    auto audios = BaixaGravacoesEm(lista, &InfoGameTipo24::Audio);
     if (!co_await audios)
         co_return;
     AtividadePronta();

@@ -44,9 +44,6 @@ public:
     void Recomecar();
     void on_start() override;
 
-    const std::vector<InfoGameTipo24>& Lista() const { return lista; }
-    int TempoCronoInicial() const { return tempoCronoInicial; }
-
 private:
     void preencheLista();
     engine::Task<> tempoDownload();

@@ -27,34 +27,23 @@ void Game_Tipo25::on_start()
 
 void Game_Tipo25::preencheLista()
 {
-    lista.clear();
-    strAudio.clear();
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        strAudio = r[RegistroAtividade::Audio];
-        lista.push_back({ r[RegistroAtividade::Pergunta], r.ListaRespostas(), r[RegistroAtividade::Completa], nullptr, nullptr, nullptr });
-    }
-    temAudioPerguntaResposta = strAudio == "P/R";
+    lista = LeQuestoes<InfoGameTipo25>();
+    // The last record's sound field counts.
+    const auto& registros = ControleLesson::ListaConteudoAtividade;
+    temAudioPerguntaResposta = !registros.empty() && RegistroAtividade(registros.back())[RegistroAtividade::Audio] == "P/R";
 }
 
 engine::Task<> Game_Tipo25::tempoDownload()
 {
-    int n = static_cast<int>(lista.size());
-    auto audios = BaixaGravacoes(n, "", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-        lista[static_cast<size_t>(i)].Audio = std::move(clip);
-    });
+    auto audios = BaixaGravacoesEm(lista, &InfoGameTipo25::Audio);
     if (!co_await audios)
         co_return;
     if (temAudioPerguntaResposta) {
-        auto respostas = BaixaGravacoes(n, "_R", [this](int i, std::shared_ptr<engine::AudioClip> clip) {
-            lista[static_cast<size_t>(i)].AudioResp = std::move(clip);
-        });
+        auto respostas = BaixaGravacoesEm(lista, &InfoGameTipo25::AudioResp, "_R");
         if (!co_await respostas)
             co_return;
     }
-    auto imagens = BaixaImagens(n, Midia::Jpeg, [this](int i, std::shared_ptr<engine::Image> img) {
-        lista[static_cast<size_t>(i)].Imagem = std::move(img);
-    });
+    auto imagens = BaixaImagensEm(lista, &InfoGameTipo25::Imagem, Midia::Jpeg);
     if (!co_await imagens)
         co_return;
     AtividadePronta();

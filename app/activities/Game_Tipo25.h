@@ -43,7 +43,6 @@ public:
     void Recomecar();
     void on_start() override;
 
-    const std::vector<InfoGameTipo25>& Lista() const { return lista; }
     bool TemAudioPerguntaResposta() const { return temAudioPerguntaResposta; }
 
 private:
@@ -55,7 +54,6 @@ private:
     // ------------------------------------------------------------ own state
     std::vector<InfoGameTipo25> lista;
     CursorQuestao cursor;
-    std::string strAudio;
     bool temAudioPerguntaResposta { false };
 };
 
