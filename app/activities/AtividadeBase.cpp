@@ -221,10 +221,12 @@ void MostraImgLesson(engine::Node* box, const std::shared_ptr<engine::Image>& im
 }
 
 // ---------------------------------------------------------------- settle
+namespace {
 void LigaLayout(engine::Node* box, bool ligado)
 {
     if (auto* v = box ? box->get<engine::VerticalLayout>() : nullptr)
         v->set_enabled(ligado);
+}
 }
 
 engine::Task<> TempoDesativa(engine::NodeRef box, std::function<void()> pronto, double segundos)

@@ -181,13 +181,10 @@ int RotulaBotoes(engine::Node* box, const std::vector<std::string>& respostas, S
 void MostraImgLesson(engine::Node* box, const std::shared_ptr<engine::Image>& img);
 
 // ---------------------------------------------------------------- settle
-// The box's vertical layout on (it places the shown buttons) or off (they
-// keep the places it gave them).
-void LigaLayout(engine::Node* box, bool ligado);
 // After laying out a question: the gate closes at once (a tap in the
-// settling time would hit a button still moving), the layout is on for
-// `segundos`, then off (the buttons keep their places), the gate opens and
-// `pronto` runs.
+// settling time would hit a button still moving), the box's vertical layout
+// is on for `segundos` (it places the shown buttons), then off (they keep
+// the places it gave them), the gate opens and `pronto` runs.
 engine::Task<> TempoDesativa(engine::NodeRef box, std::function<void()> pronto = {}, double segundos = 0.1);
 
 // ---------------------------------------------------------------- listen-first gate

@@ -8,10 +8,10 @@
 //
 // Sections: bound fields · operations · steps for the types · own state
 //
-// A type derives from EscolhaSelect<Game_TipoN, its record>, gives the
-// select field's caption as T::k_select, registers its fields with
+// A type derives from EscolhaSelect<Game_TipoN, its record>, registers its
+// fields with
 // Descreve and hides the steps it changes (PreencheLista, TemMidia,
-// BaixaMidia, AudioChegou, MostraQuestao, k_esperaAposErro); the derived
+// BaixaMidia, AudioChegou, MostraQuestao, k_select, k_esperaAposErro); the derived
 // class is the one the design names.
 #pragma once
 
@@ -94,6 +94,8 @@ public:
 
 protected:
     // ------------------------------------------------------------ steps for the types
+    // The select field's caption while nothing is picked.
+    static constexpr const char* k_select = "Select";
     // After a wrong first pick: the wait before the gate opens again.
     static constexpr double k_esperaAposErro = 2.0;
     // The records, and whether the activity has recordings.

@@ -11,8 +11,6 @@ class Game_Tipo1 : public EscolhaSelect<Game_Tipo1> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo1>& b) { Descreve(b); }
 
-    static constexpr const char* k_select = "Select";
-
     // Steps of EscolhaSelect this type changes.
     void AudioChegou(int i);
 };

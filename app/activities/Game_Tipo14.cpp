@@ -2,7 +2,6 @@
 
 #include "app/activities/BotoesQuestao.h"
 #include "app/activities/JulgaDigitado.h"
-#include "app/server/Texto.h"
 #include "engine/Components.h"
 
 namespace app {
@@ -51,7 +50,7 @@ bool Game_Tipo14::Confere(const std::vector<std::string>& digitadas, const std::
     for (size_t i = 0; i < digitadas.size(); ++i) {
         std::string d = review ? ApostrofoSimples(digitadas[i]) : digitadas[i];
         std::string e = review ? ApostrofoSimples(esperadas[i]) : esperadas[i];
-        if (MaiusculasUnicode(d) != MaiusculasUnicode(e))
+        if (!IgualSemCaixa(d, e))
             return false;
     }
     return true;

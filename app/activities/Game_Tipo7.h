@@ -19,8 +19,6 @@ class Game_Tipo7 : public EscolhaSelect<Game_Tipo7> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo7>& b) { Descreve(b); }
 
-    static constexpr const char* k_select = "Select";
-
     // The review title of record `posicao` (from 0) whose field 2 is `campo`.
     static std::string TituloDe(const std::string& campo, int posicao);
 

@@ -23,8 +23,6 @@ public:
     // ------------------------------------------------------------ bound fields
     engine::NodeRef BoxAudioImg;   // its child "ImgLesson" shows the picture
 
-    static constexpr const char* k_select = "Select";
-
     // Which picture format the lesson's pictures have.
     static Midia FormatoDe(const std::string& idLivro, const std::string& strLesson);
 
