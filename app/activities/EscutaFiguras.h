@@ -13,6 +13,7 @@
 
 #include "app/activities/AtividadeBase.h"
 #include "app/activities/GradeFiguras.h"
+#include "app/activities/SegueQuestao.h"
 #include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 #include "engine/Design.h"
@@ -97,14 +98,7 @@ public:
         ControleLesson::PodeClicar = false;
         if (acertou)
             cursor.MarcaRemover();
-        Julga(cursor.Atual(), "", acertou, [this, dono, proxima = std::move(proxima)](bool terminou) {
-            if (!terminou) {
-                ControleLesson::PodeClicar = true;
-                return;
-            }
-            bool fim = cursor.Avanca();
-            engine::Engine::current().start(dono, PausaProxRodada(fim, nullptr, proxima));
-        });
+        Julga(cursor.Atual(), "", acertou, SegueQuestao(dono, cursor, Reabre::Logo, std::move(proxima)));
     }
 
     // ------------------------------------------------------------ own state

@@ -1,6 +1,7 @@
 #include "app/activities/Game_Tipo17.h"
 
 #include "app/activities/GradeFiguras.h"
+#include "app/activities/SegueQuestao.h"
 #include "app/lesson/ArrastarSoltar.h"
 #include "engine/Components.h"
 
@@ -199,18 +200,8 @@ void Game_Tipo17::TestarAcerto(engine::Node* peca)
 void Game_Tipo17::Responde(bool acertou, bool completa)
 {
     int atual = cursor.Atual();
-    Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou, [this, completa](bool terminou) {
-        auto& e = engine::Engine::current();
-        if (!terminou) {
-            if (completa)
-                ControleLesson::PodeClicar = true;
-            else
-                e.start(node(), TempoClick(2.0));
-            return;
-        }
-        bool fim = cursor.Avanca();
-        e.start(node(), PausaProxRodada(fim, nullptr, [this] { conteudoRodada(); }));
-    });
+    Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou,
+        SegueQuestao(node(), cursor, completa ? Reabre::Logo : Reabre::Depois, [this] { conteudoRodada(); }));
 }
 
 void Game_Tipo17::Recomecar()

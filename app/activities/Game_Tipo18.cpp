@@ -1,5 +1,6 @@
 #include "app/activities/Game_Tipo18.h"
 
+#include "app/activities/SegueQuestao.h"
 #include "app/server/RegistroAtividade.h"
 #include "app/server/Texto.h"
 #include "engine/Components.h"
@@ -87,15 +88,7 @@ void Game_Tipo18::TestarAcerto(engine::Node* btn)
     bool acertou = Confere(TextoDoBotao(btn), lista[static_cast<size_t>(atual)].ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
-    Julga(atual, "", acertou, [this](bool terminou) {
-        auto& e = engine::Engine::current();
-        if (!terminou) {
-            e.start(node(), TempoClick(2.0));
-            return;
-        }
-        bool fim = cursor.Avanca();
-        e.start(node(), PausaProxRodada(fim, nullptr, [this] { conteudoRodada(); }));
-    });
+    Julga(atual, "", acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }));
 }
 
 void Game_Tipo18::Recomecar()

@@ -1,5 +1,6 @@
 #include "app/activities/Game_Tipo19.h"
 
+#include "app/activities/SegueQuestao.h"
 #include "engine/Components.h"
 
 #include <algorithm>
@@ -89,14 +90,7 @@ void Game_Tipo19::TestarAcerto(engine::Node* btn)
         }
         cursor.MarcaRemover();
     }
-    Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou, [this](bool terminou) {
-        if (!terminou) {
-            ControleLesson::PodeClicar = true;
-            return;
-        }
-        bool fim = cursor.Avanca();
-        engine::Engine::current().start(node(), PausaProxRodada(fim, nullptr, [this] { conteudoRodada(); }));
-    });
+    Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Logo, [this] { conteudoRodada(); }));
 }
 
 void Game_Tipo19::Recomecar()

@@ -2,6 +2,7 @@
 
 #include "app/activities/Contagem.h"
 #include "app/activities/GradeFiguras.h"
+#include "app/activities/SegueQuestao.h"
 #include "engine/Components.h"
 
 namespace app {
@@ -111,20 +112,14 @@ void Game_Tipo20::TestarAcerto(engine::Node* btn)
             ImagemRodada->set_shown(true);
         cursor.MarcaRemover();
     }
-    Julga(atual, q.Pergunta, acertou, [this, acertou](bool terminou) {
-        auto& e = engine::Engine::current();
-        if (!terminou) {
-            e.start(node(), TempoClick(2.0));
-            return;
-        }
-        bool fim = cursor.Avanca();
-        if (BoxBotoes)
+    auto segue = SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, [this, acertou](int anterior) {
+        return temAudio && acertou ? lista[static_cast<size_t>(anterior)].Audio : nullptr;
+    });
+    Julga(atual, q.Pergunta, acertou, [this, segue](bool terminou) {
+        // The buttons go with the question.
+        if (terminou && BoxBotoes)
             BoxBotoes->set_shown(false);
-        std::shared_ptr<engine::AudioClip> gravacao;
-        int anterior = cursor.Anterior();
-        if (temAudio && acertou && anterior >= 0)
-            gravacao = lista[static_cast<size_t>(anterior)].Audio;
-        e.start(node(), PausaProxRodada(fim, gravacao, [this] { conteudoRodada(); }));
+        segue(terminou);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/activities/Contagem.h"
 #include "app/activities/GradeFiguras.h"
+#include "app/activities/SegueQuestao.h"
 #include "app/server/ControleInfos.h"
 #include "engine/Components.h"
 
@@ -105,15 +106,7 @@ void Game_Tipo24::TestarAcerto(engine::Node* btn)
     bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
     if (acertou)
         cursor.MarcaRemover();
-    Julga(atual, q.Pergunta, acertou, [this](bool terminou) {
-        auto& e = engine::Engine::current();
-        if (!terminou) {
-            e.start(node(), TempoClick(2.0));
-            return;
-        }
-        bool fim = cursor.Avanca();
-        e.start(node(), PausaProxRodada(fim, nullptr, [this] { conteudoRodada(); }, k_pausa));
-    });
+    Julga(atual, q.Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, {}, k_pausa));
 }
 
 void Game_Tipo24::Recomecar()

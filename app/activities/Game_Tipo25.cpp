@@ -1,6 +1,7 @@
 #include "app/activities/Game_Tipo25.h"
 
 #include "app/activities/GradeFiguras.h"
+#include "app/activities/SegueQuestao.h"
 #include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
@@ -96,21 +97,10 @@ void Game_Tipo25::CliqueResp(engine::Node* btn)
     if (acertou)
         cursor.MarcaRemover();
     std::string titulo = k_prefixo + std::to_string(Lesson::Rodada + 1);
-    Julga(atual, titulo, acertou, [this, acertou](bool terminou) {
-        auto& e = engine::Engine::current();
-        if (!terminou) {
-            e.start(node(), TempoClick(2.0));
-            return;
-        }
-        bool fim = cursor.Avanca();
-        std::shared_ptr<engine::AudioClip> gravacao;
-        int anterior = cursor.Anterior();
-        if (acertou && anterior >= 0) {
-            const auto& r = lista[static_cast<size_t>(anterior)];
-            gravacao = temAudioPerguntaResposta ? r.AudioResp : r.Audio;
-        }
-        e.start(node(), PausaProxRodada(fim, gravacao, [this] { conteudoRodada(); }));
-    });
+    Julga(atual, titulo, acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, [this, acertou](int anterior) {
+        const auto& r = lista[static_cast<size_t>(anterior)];
+        return acertou ? (temAudioPerguntaResposta ? r.AudioResp : r.Audio) : nullptr;
+    }));
 }
 
 void Game_Tipo25::Recomecar()
