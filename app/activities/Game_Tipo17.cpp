@@ -127,7 +127,6 @@ void Game_Tipo17::conteudoRodada()
     RemoveFilhos(BoxBotoes.get());
     quantidadeResposta = 0;
     contAcerto = 0;
-    LigaGrade(BoxBotoes.get(), true);
 
     const auto& q = lista[static_cast<size_t>(atual)];
     auto ordem = OrdemEmbaralhada(static_cast<int>(q.ListaResposta.size()));
@@ -147,14 +146,7 @@ void Game_Tipo17::conteudoRodada()
         }
     if (quantidadeResposta == 0)
         quantidadeResposta = 1;
-    engine::Engine::current().start(node(), tempoDesativa());
-}
-
-engine::Task<> Game_Tipo17::tempoDesativa()
-{
-    co_await engine::wait_seconds(k_assenta);
-    LigaGrade(BoxBotoes.get(), false);
-    ControleLesson::PodeClicar = true;
+    engine::Engine::current().start(node(), AssentaGrade(BoxBotoes));
 }
 
 void Game_Tipo17::TestarAcerto(engine::Node* peca)

@@ -46,7 +46,6 @@ public:
     engine::NodeRef Img;
     engine::Event<> FuncaoRecomecar;
 
-    static constexpr double k_assenta = 0.1;
     static constexpr float k_alturaCelula = 114;
     static constexpr float k_larguraLetra = 180;
     static constexpr float k_larguraPalavra = 400;
@@ -81,7 +80,6 @@ private:
     void preencheLista();
     engine::Task<> tempoDownload();
     void conteudoRodada();
-    engine::Task<> tempoDesativa();
     void Responde(bool acertou, bool completa);
     void mostraTexto();
 

@@ -61,19 +61,11 @@ void Game_Tipo19::conteudoRodada()
     if (ImgResp)
         ImgResp->set_shown(false);
     RemoveFilhos(BoxBotoes.get());
-    LigaGrade(BoxBotoes.get(), true);
     if (BoxBotoes && ModeloBtn)
         for (int32_t k : OrdemEmbaralhada(listaImg.Quantidade()))
             CriaBotaoFigura(*ModeloBtn, *BoxBotoes, std::to_string(k), listaImg[k].Img);
     EscreveTexto(CampoPergunta.get(), lista[static_cast<size_t>(atual)].Pergunta);
-    engine::Engine::current().start(node(), tempoDesativa());
-}
-
-engine::Task<> Game_Tipo19::tempoDesativa()
-{
-    co_await engine::wait_seconds(k_assenta);
-    LigaGrade(BoxBotoes.get(), false);
-    ControleLesson::PodeClicar = true;
+    engine::Engine::current().start(node(), AssentaGrade(BoxBotoes));
 }
 
 void Game_Tipo19::TestarAcerto(engine::Node* btn)

@@ -33,8 +33,6 @@ public:
     engine::NodeRef ImgResp;     // answer area
     engine::Event<> FuncaoRecomecar;
 
-    static constexpr double k_assenta = 0.1;
-
     // ------------------------------------------------------------ operations
     void TestarAcerto(engine::Node* btn);
     void Recomecar();
@@ -47,7 +45,6 @@ private:
     void preencheLista();
     engine::Task<> tempoDownloadImg();
     void conteudoRodada();
-    engine::Task<> tempoDesativa();
 
     // ------------------------------------------------------------ own state
     std::vector<InfoGameTipo19> lista;

@@ -82,18 +82,7 @@ void Game_Tipo24::conteudoRodada()
     EscreveTexto(CampoPergunta.get(), lista[static_cast<size_t>(atual)].Pergunta);
     if (CampoPergunta)
         CampoPergunta->set_shown(true);
-    engine::Engine::current().start(node(), tempoPergunta());
-}
-
-engine::Task<> Game_Tipo24::tempoPergunta()
-{
-    auto clip = lista[static_cast<size_t>(cursor.Atual())].Audio;
-    if (Lesson* l = Lesson::Atual(); l && clip) {
-        auto toca = l->TocarAudio(clip);
-        co_await toca;
-    }
-    co_await engine::wait_seconds(k_assenta);
-    ControleLesson::PodeClicar = true;
+    engine::Engine::current().start(node(), TocaEAbre(lista[static_cast<size_t>(atual)].Audio, k_assenta));
 }
 
 void Game_Tipo24::TestarAcerto(engine::Node* btn)

@@ -50,7 +50,6 @@ private:
     void IniciaContagem();
     void fimContagem();
     void conteudoRodada();
-    engine::Task<> tempoPergunta();
 
     // ------------------------------------------------------------ own state
     std::vector<InfoGameTipo24> lista;

@@ -71,19 +71,9 @@ void Game_Tipo25::conteudoRodada()
         ImgLesson->set_shown(q.Imagem != nullptr);
     }
     if (temAudioPerguntaResposta)
-        engine::Engine::current().start(node(), tempoPergunta());
+        engine::Engine::current().start(node(), TocaEAbre(q.Audio));
     else
         ControleLesson::PodeClicar = true;
-}
-
-engine::Task<> Game_Tipo25::tempoPergunta()
-{
-    auto clip = lista[static_cast<size_t>(cursor.Atual())].Audio;
-    if (Lesson* l = Lesson::Atual(); l && clip) {
-        auto toca = l->TocarAudio(clip);
-        co_await toca;
-    }
-    ControleLesson::PodeClicar = true;
 }
 
 void Game_Tipo25::CliqueResp(engine::Node* btn)

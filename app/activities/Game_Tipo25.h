@@ -49,7 +49,6 @@ private:
     void preencheLista();
     engine::Task<> tempoDownload();
     void conteudoRodada();
-    engine::Task<> tempoPergunta();
 
     // ------------------------------------------------------------ own state
     std::vector<InfoGameTipo25> lista;

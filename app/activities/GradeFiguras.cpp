@@ -101,5 +101,14 @@ void LigaGrade(engine::Node* caixa, bool ligada)
     caixa->mark_dirty();
 }
 
+engine::Task<> AssentaGrade(engine::NodeRef caixa, double segundos)
+{
+    ControleLesson::PodeClicar = false;
+    LigaGrade(caixa.get(), true);
+    co_await engine::wait_seconds(segundos);
+    LigaGrade(caixa.get(), false);
+    ControleLesson::PodeClicar = true;
+}
+
 } // namespace app
 

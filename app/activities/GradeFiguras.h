@@ -69,6 +69,10 @@ engine::Node* CopiaModelo(const engine::Node& modelo, engine::Node& pai, const s
 void RemoveFilhos(engine::Node* pai);
 // The grid of `caixa` on or off (off: the children keep their places).
 void LigaGrade(engine::Node* caixa, bool ligada);
+// After laying out the buttons of `caixa`: the gate closes, the grid places
+// them for `segundos`, then goes off (they keep their places, a dragged
+// piece is not pulled back) and the gate opens.
+engine::Task<> AssentaGrade(engine::NodeRef caixa, double segundos = 0.1);
 
 } // namespace app
 

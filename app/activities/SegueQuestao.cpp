@@ -4,6 +4,17 @@
 
 namespace app {
 
+engine::Task<> TocaEAbre(std::shared_ptr<engine::AudioClip> gravacao, double espera)
+{
+    if (Lesson* l = Lesson::Atual(); l && gravacao) {
+        auto toca = l->TocarAudio(gravacao);
+        co_await toca;
+    }
+    if (espera > 0)
+        co_await engine::wait_seconds(espera);
+    ControleLesson::PodeClicar = true;
+}
+
 std::function<void(bool)> SegueQuestao(engine::Node* dono, CursorQuestao& cursor, Reabre reabre,
     std::function<void()> proxima, GravacaoDe gravacao, double pausa)
 {

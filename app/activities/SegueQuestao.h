@@ -1,8 +1,9 @@
-// Going on after a judged answer, the same steps in most activity types: a
-// question still open (a first wrong answer) takes answers again, at once
-// or after the retry wait; an ended question moves the cursor on and, after
-// the pause (with the recording of the question that ended, when there is
-// one), shows the next question or ends the game.
+// Opening a question with its recording, and going on after a judged
+// answer, the same steps in most activity types: a question still open (a
+// first wrong answer) takes answers again, at once or after the retry wait;
+// an ended question moves the cursor on and, after the pause (with the
+// recording of the question that ended, when there is one), shows the next
+// question or ends the game.
 #pragma once
 
 #include "app/activities/AtividadeBase.h"
@@ -11,6 +12,10 @@
 #include <memory>
 
 namespace app {
+
+// The question's recording plays through the lesson (when there is one and
+// a lesson screen), then after `espera` seconds the gate opens.
+engine::Task<> TocaEAbre(std::shared_ptr<engine::AudioClip> gravacao, double espera = 0);
 
 // How a question still open takes answers again.
 enum class Reabre {
