@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/activities/AtividadeBase.h"
+#include "app/activities/SegueQuestao.h"
 #include "engine/Components.h"
 #include "engine/Design.h"
 
@@ -46,7 +47,10 @@ public:
         bool acerto = btn->name() == "Btn_" + std::to_string(rodada);
         if (acerto)
             Acinzenta(*btn);
-        Julga(rodada, "", acerto, [this](bool terminou) { ProxRodada(terminou); });
+        Julga(rodada, "", acerto, SegueQuestao(this->node(), cursor, Reabre::Logo, [this] {
+            ControleLesson::PodeClicar = true;
+            TocarSom();
+        }));
     }
 
     void on_start() override
@@ -91,19 +95,6 @@ private:
         AtividadePronta();
         ControleLesson::PodeClicar = true;
         TocarSom();
-    }
-
-    void ProxRodada(bool terminou)
-    {
-        if (!terminou) {
-            ControleLesson::PodeClicar = true;
-            return;
-        }
-        bool fimGame = cursor.Avanca();
-        engine::Engine::current().start(this->node(), PausaProxRodada(fimGame, nullptr, [this] {
-            ControleLesson::PodeClicar = true;
-            TocarSom();
-        }));
     }
 
     // ------------------------------------------------------------ own state
