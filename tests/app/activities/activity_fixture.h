@@ -8,58 +8,22 @@
 #include "app/activities/AtividadeBase.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace lessontest {
 
-// Every body decodes to a picture of 400 x 300 pixels.
-class FakeImages : public engine::Images {
-public:
-    std::shared_ptr<engine::Image> decode(std::string_view) override
-    {
-        auto img = std::make_shared<engine::Image>();
-        img->width = 400;
-        img->height = 300;
-        return img;
-    }
-};
-
 class AtividadeTest : public LessonScreenTest {
 protected:
-    FakeImages imagens;
+    ImagensFalsas imagens;
 
     void SetUp() override
     {
         LessonScreenTest::SetUp();
-        // The same engine, with pictures.
-        engine::Services s = engine->services();
-        s.images = &imagens;
-        engine.reset();
-        engine = std::make_unique<engine::Engine>(s, pasta);
-        namespace fs = std::filesystem;
-        const fs::path real = fs::path(AULA_SOURCE_DIR) / "assets" / "Prefabs";
-        for (int t : { 2, 3, 5, 6, 9, 15, 22, 23 }) {
-            const std::string nome = "TipoJogo_" + std::to_string(t) + ".json";
-            fs::create_symlink(real / nome, fs::path(pasta) / "Prefabs" / nome);
-        }
+        monta(&imagens);
+        comPaineis({ 2, 3, 5, 6, 9, 15, 22, 23 });
     }
 
-    engine::Node& painelAtividade()
-    {
-        engine::Node* p = lesson().PainelAtividade();
-        if (!p)
-            throw std::runtime_error("no activity panel");
-        return *p;
-    }
-    engine::Node& no(const std::string& nome)
-    {
-        engine::Node* n = painelAtividade().find_descendant(nome);
-        if (!n)
-            throw std::runtime_error("no node " + nome);
-        return *n;
-    }
     engine::Node& botoes() { return no("BoxBotoes"); }
     std::string pergunta() { return texto(&no("TxtPergunta")); }
     // The answers on the shown buttons, in child order.
@@ -87,7 +51,6 @@ protected:
         ASSERT_NE(alvo, nullptr) << "no button " << resposta;
         alvo->get<engine::Button>()->click();
     }
-    bool feedback(size_t i) { return mostrado(lesson().ListaBoxAcertoErro[i]); }
     // Frames until the activity shows and its gate opens (at most `s` seconds).
     bool portaAberta(double s = 5)
     {

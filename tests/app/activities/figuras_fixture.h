@@ -7,7 +7,6 @@
 
 #include "app/activities/AtividadeBase.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,14 +27,6 @@ public:
     }
 };
 
-// A record of book 12, lesson 1 with fields 6 to 8 given.
-inline std::string registroCompleto(const std::string& pergunta, const std::string& respostas, const std::string& completa,
-    const std::string& audio, const std::string& imagem, const std::string& timer, int id)
-{
-    return "12#1#" + pergunta + "#" + respostas + "#" + pergunta + "#" + completa + "#" + audio + "#" + imagem + "#" + timer + "#"
-        + std::to_string(id);
-}
-
 class FigurasTest : public LessonScreenTest {
 protected:
     ImagensNumeradas imagens;
@@ -43,21 +34,8 @@ protected:
     void SetUp() override
     {
         LessonScreenTest::SetUp();
-        namespace fs = std::filesystem;
-        const fs::path real = fs::path(AULA_SOURCE_DIR) / "assets" / "Prefabs";
-        for (int t : { 16, 17, 18, 19, 20, 21, 24, 25, 27 }) {
-            const std::string nome = "TipoJogo_" + std::to_string(t) + ".json";
-            fs::create_symlink(real / nome, fs::path(pasta) / "Prefabs" / nome);
-        }
-        engine.reset();
-        engine::Services s;
-        s.http = &http;
-        s.prefs = &prefs;
-        s.log = &log;
-        s.audio = &audio;
-        s.random = &random;
-        s.images = &imagens;
-        engine = std::make_unique<engine::Engine>(s, pasta);
+        comPaineis({ 16, 17, 18, 19, 20, 21, 24, 25, 27 });
+        monta(&imagens);
     }
 
     // Picture m of the lesson answers with body "img<m>" (PNG and JPEG).
@@ -83,20 +61,6 @@ protected:
         ASSERT_TRUE(ate([&] { return painel(0).shown(); }, 1200)) << "still loading";
     }
 
-    engine::Node& painelAtividade()
-    {
-        engine::Node* p = lesson().PainelAtividade();
-        if (!p)
-            throw std::runtime_error("no activity panel");
-        return *p;
-    }
-    engine::Node& no(const std::string& nome)
-    {
-        engine::Node* n = painelAtividade().find_descendant(nome);
-        if (!n)
-            throw std::runtime_error("no node " + nome);
-        return *n;
-    }
     // Shown, not removed children of `pai`, in child order.
     static std::vector<engine::Node*> vivos(engine::Node& pai)
     {
@@ -122,13 +86,6 @@ protected:
             return -1;
         return p->image ? p->image->width : (p->asset == "Images/no_picture.png" ? 0 : -1);
     }
-    static void clica(engine::Node* n)
-    {
-        ASSERT_NE(n, nullptr);
-        auto* b = n->get<engine::Button>();
-        ASSERT_NE(b, nullptr) << n->name();
-        b->click();
-    }
     // Presses the shown button whose text is `texto` among the children of `pai`.
     void aperta(engine::Node& pai, const std::string& texto)
     {
@@ -139,7 +96,6 @@ protected:
             }
         FAIL() << "no button " << texto;
     }
-    bool feedback(size_t i) { return mostrado(lesson().ListaBoxAcertoErro[i]); }
     std::string contador() { return texto(lesson().CampoQuantidadeRodada); }
 };
 

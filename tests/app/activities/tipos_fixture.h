@@ -7,24 +7,10 @@
 
 #include "app/activities/AtividadeBase.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace lessontest {
-
-// Pictures named after their bytes, 400 x 300.
-class ImagensFalsas : public engine::Images {
-public:
-    std::shared_ptr<engine::Image> decode(std::string_view bytes) override
-    {
-        auto img = std::make_shared<engine::Image>();
-        img->width = 400;
-        img->height = 300;
-        img->rgba.assign(bytes.begin(), bytes.end());
-        return img;
-    }
-};
 
 class TiposTest : public LessonScreenTest {
 protected:
@@ -33,45 +19,10 @@ protected:
     void SetUp() override
     {
         LessonScreenTest::SetUp();
-        engine.reset();
-        engine::Services s;
-        s.http = &http;
-        s.prefs = &prefs;
-        s.log = &log;
-        s.audio = &audio;
-        s.random = &random;
-        s.images = &imagens;
-        engine = std::make_unique<engine::Engine>(s, pasta);
-        namespace fs = std::filesystem;
-        const fs::path real = fs::path(AULA_SOURCE_DIR) / "assets" / "Prefabs";
-        for (int t : { 4, 7, 8, 10, 11, 12, 13, 14, 26 }) {
-            const std::string nome = "TipoJogo_" + std::to_string(t) + ".json";
-            fs::create_symlink(real / nome, fs::path(pasta) / "Prefabs" / nome);
-        }
+        monta(&imagens);
+        comPaineis({ 4, 7, 8, 10, 11, 12, 13, 14, 26 });
     }
 
-    engine::Node& painelAtividade()
-    {
-        engine::Node* p = lesson().PainelAtividade();
-        if (!p)
-            throw std::runtime_error("no activity panel");
-        return *p;
-    }
-    engine::Node& no(const std::string& nome)
-    {
-        engine::Node* n = painelAtividade().find_descendant(nome);
-        if (!n)
-            throw std::runtime_error("no node " + nome);
-        return *n;
-    }
-    void clica(engine::Node& n)
-    {
-        auto* b = n.get<engine::Button>();
-        ASSERT_NE(b, nullptr) << n.name() << " is no button";
-        b->click();
-    }
-    void clica(const std::string& nome) { clica(no(nome)); }
-    bool feedback(size_t i) { return mostrado(lesson().ListaBoxAcertoErro[i]); }
     // The shown children of `box` that carry a text, and their texts.
     std::vector<std::string> textos(engine::Node& box)
     {

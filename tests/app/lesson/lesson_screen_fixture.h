@@ -13,16 +13,25 @@
 #include "tests/app/lesson_fixture.h"
 
 #include <filesystem>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace lessontest {
 
+// A record of book 12, lesson 1 with fields 6 to 8 given.
+inline std::string registroCompleto(const std::string& pergunta, const std::string& respostas, const std::string& completa,
+    const std::string& audio, const std::string& imagem, const std::string& timer, int id)
+{
+    return "12#1#" + pergunta + "#" + respostas + "#" + pergunta + "#" + completa + "#" + audio + "#" + imagem + "#" + timer + "#"
+        + std::to_string(id);
+}
 // One activity record: book 12, lesson 1, question id `id`.
 inline std::string registro(const std::string& pergunta, const std::string& respostas, const std::string& completa,
     const std::string& audio, int id)
 {
-    return "12#1#" + pergunta + "#" + respostas + "#" + pergunta + "#" + completa + "#" + audio + "#0#0#" + std::to_string(id);
+    return registroCompleto(pergunta, respostas, completa, audio, "0", "0", id);
 }
 
 // Recordings named after their bytes, 1.5 s long; the app's own sound files
@@ -35,6 +44,19 @@ public:
         clip->name = std::string(bytes);
         clip->length = 1.5;
         return clip;
+    }
+};
+
+// Pictures named after their bytes, 400 x 300.
+class ImagensFalsas : public engine::Images {
+public:
+    std::shared_ptr<engine::Image> decode(std::string_view bytes) override
+    {
+        auto img = std::make_shared<engine::Image>();
+        img->width = 400;
+        img->height = 300;
+        img->rgba.assign(bytes.begin(), bytes.end());
+        return img;
     }
 };
 
@@ -55,14 +77,7 @@ protected:
         fs::create_directory(fs::path(pasta) / "Prefabs");
         for (const char* p : { "CanvasLoading.json", "CanvasMsgErro.json", "TipoJogo_1.json" })
             fs::create_symlink(real / "Prefabs" / p, fs::path(pasta) / "Prefabs" / p);
-        engine.reset();
-        engine::Services s;
-        s.http = &http;
-        s.prefs = &prefs;
-        s.log = &log;
-        s.audio = &audio;
-        s.random = &random;
-        engine = std::make_unique<engine::Engine>(s, pasta);
+        monta(nullptr);
         http.responde(app::settings().connectivity, "ok");
         http.responde("registraAtvQR", apptest::pagina("1"));
         http.responde("trabalho_aluno", apptest::pagina("1"));
@@ -76,6 +91,31 @@ protected:
     {
         apptest::AppTest::TearDown();
         std::filesystem::remove_all(pasta);
+    }
+
+    // A fresh engine on the same fakes and assets, with `imagens` (if any)
+    // decoding the pictures.
+    void monta(engine::Images* imagens)
+    {
+        engine.reset();
+        engine::Services s;
+        s.http = &http;
+        s.prefs = &prefs;
+        s.log = &log;
+        s.audio = &audio;
+        s.random = &random;
+        s.images = imagens;
+        engine = std::make_unique<engine::Engine>(s, pasta);
+    }
+    // Builds the panels of the given types from the app's own designs.
+    void comPaineis(std::initializer_list<int> tipos)
+    {
+        namespace fs = std::filesystem;
+        const fs::path real = fs::path(AULA_SOURCE_DIR) / "assets" / "Prefabs";
+        for (int t : tipos) {
+            const std::string nome = "TipoJogo_" + std::to_string(t) + ".json";
+            fs::create_symlink(real / nome, fs::path(pasta) / "Prefabs" / nome);
+        }
     }
 
     // The records of the lesson and its score skeleton (ids 345, 346, ...).
@@ -114,6 +154,31 @@ protected:
         return *l;
     }
     engine::Node& painel(size_t i) { return *lesson().ListaCanvas.at(i).get(); }
+    engine::Node& painelAtividade()
+    {
+        engine::Node* p = lesson().PainelAtividade();
+        if (!p)
+            throw std::runtime_error("no activity panel");
+        return *p;
+    }
+    // The node `nome` in the activity panel.
+    engine::Node& no(const std::string& nome)
+    {
+        engine::Node* n = painelAtividade().find_descendant(nome);
+        if (!n)
+            throw std::runtime_error("no node " + nome);
+        return *n;
+    }
+    static void clica(engine::Node* n)
+    {
+        ASSERT_NE(n, nullptr);
+        auto* b = n->get<engine::Button>();
+        ASSERT_NE(b, nullptr) << n->name() << " is no button";
+        b->click();
+    }
+    static void clica(engine::Node& n) { clica(&n); }
+    void clica(const std::string& nome) { clica(no(nome)); }
+    bool feedback(size_t i) { return mostrado(lesson().ListaBoxAcertoErro[i]); }
     bool mostrado(const engine::NodeRef& n) const { return n && n->shown(); }
     static std::string texto(const engine::Node* n)
     {
