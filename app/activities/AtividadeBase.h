@@ -4,7 +4,7 @@
 // the retry wait and the going-on pause.
 //
 // Sections: media names · records · download chain · question cursor ·
-// judging · pauses · answer buttons · settle · listen-first gate
+// judging · pauses · going on · answer buttons · settle · listen-first gate
 //
 // The calling order these helpers wrap, for an activity component:
 //   on_start:  Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
@@ -14,9 +14,9 @@
 //   answer:    return unless ControleLesson::PodeClicar; close it; decide;
 //              if right: cursor.MarcaRemover(); then
 //              Julga(id = cursor.Atual(), titulo, acerto, callback).
-//   callback:  false -> start TempoClick(2) on node() (gate opens after it);
-//              true  -> bool fim = cursor.Avanca(); start
-//              PausaProxRodada(fim, clip, next) on node().
+//   callback:  SegueQuestao(node(), cursor, ...): false -> the gate opens
+//              at once or after TempoClick(2); true -> cursor.Avanca(),
+//              then PausaProxRodada(fim, clip, next) on node().
 //   Recomecar: cursor.Recomeca(); show cursor.Atual().
 // Every task is started on the activity's own node, so it ends with it.
 #pragma once
@@ -158,6 +158,33 @@ engine::Task<> TempoClick(double segundos = 2.0);
 // else `proxima()`.
 engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> gravacao, std::function<void()> proxima,
     double pausa = 2.0);
+
+// ---------------------------------------------------------------- going on
+// Opening a question with its recording, and going on after a judged
+// answer, the same steps in most activity types: a question still open (a
+// first wrong answer) takes answers again, at once or after the retry wait;
+// an ended question moves the cursor on and, after the pause (with the
+// recording of the question that ended, when there is one), shows the next
+// question or ends the game.
+
+// The question's recording plays through the lesson (when there is one and
+// a lesson screen), then after `espera` seconds the gate opens.
+engine::Task<> TocaEAbre(std::shared_ptr<engine::AudioClip> gravacao, double espera = 0);
+
+// How a question still open takes answers again.
+enum class Reabre {
+    Logo,     // at once: the next tap counts
+    Depois,   // after TempoClick's two seconds
+};
+
+// The recording played in the pause, for the question that ended (its
+// record index); none: the pause is silent.
+using GravacaoDe = std::function<std::shared_ptr<engine::AudioClip>(int anterior)>;
+
+// The callback for Julga, for an activity on `dono` (its tasks run there)
+// whose `cursor` outlives it.
+std::function<void(bool)> SegueQuestao(engine::Node* dono, CursorQuestao& cursor, Reabre reabre,
+    std::function<void()> proxima, GravacaoDe gravacao = {}, double pausa = 2.0);
 
 // ---------------------------------------------------------------- answer buttons
 // 0 .. n-1 in a fresh random order (Randomizar).

@@ -51,7 +51,10 @@ public:
             EscreveTexto(CampoPergunta, self().TextoCompleto(*q));
             cursor.MarcaRemover();
         }
-        Julga(cursor.Atual(), q->Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
+        Julga(cursor.Atual(), q->Pergunta, acertou, SegueQuestao(this->node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, [this, acertou](int) {
+            const InfoGameTipo1* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
+            return anterior ? anterior->Audio : nullptr;
+        }));
     }
 
     void Recomecar()
@@ -121,19 +124,6 @@ private:
             return;
         }
         conteudoRodada();
-    }
-
-    void ProxRodada(bool terminou, bool acertou)
-    {
-        auto& e = engine::Engine::current();
-        if (!terminou) {
-            e.start(this->node(), TempoClick(2.0));
-            return;
-        }
-        bool fimGame = cursor.Avanca();
-        const InfoGameTipo1* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
-        auto gravacao = anterior ? anterior->Audio : nullptr;
-        e.start(this->node(), PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }));
     }
 
     // ------------------------------------------------------------ own state

@@ -13,7 +13,6 @@
 
 #include "app/activities/AtividadeBase.h"
 #include "app/activities/GradeFiguras.h"
-#include "app/activities/SegueQuestao.h"
 #include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 #include "engine/Design.h"

@@ -91,18 +91,8 @@ void Game_Tipo10::TestarAcerto()
         EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
     }
-    Julga(cursor.Atual(), q->Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
-}
-
-void Game_Tipo10::ProxRodada(bool terminou)
-{
-    if (!terminou) {
-        // The tapped answer and its preview stay: Check may submit it again.
-        ControleLesson::PodeClicar = true;
-        return;
-    }
-    bool fimGame = cursor.Avanca();
-    engine::Engine::current().start(node(), PausaProxRodada(fimGame, nullptr, [this] { conteudoRodada(); }), this);
+    // After a first wrong answer the tapped answer and its preview stay: Check may submit it again.
+    Julga(cursor.Atual(), q->Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Logo, [this] { conteudoRodada(); }));
 }
 
 void Game_Tipo10::Recomecar()

@@ -42,7 +42,6 @@ public:
 private:
     void conteudoRodada();
     void cliqueResp(engine::Node* btn);
-    void ProxRodada(bool terminou);
 
     // ------------------------------------------------------------ own state
     std::vector<InfoGameTipo1> lista;

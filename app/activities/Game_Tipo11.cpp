@@ -78,20 +78,10 @@ void Game_Tipo11::testarAcerto()
         EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
     }
-    Julga(cursor.Atual(), q->Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
-}
-
-void Game_Tipo11::ProxRodada(bool terminou, bool acertou)
-{
-    auto& e = engine::Engine::current();
-    if (!terminou) {
-        e.start(node(), TempoClick(2.0), this);
-        return;
-    }
-    bool fimGame = cursor.Avanca();
-    const InfoTipo11* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
-    auto gravacao = anterior ? anterior->Audio : nullptr;
-    e.start(node(), PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }), this);
+    Julga(cursor.Atual(), q->Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, [this, acertou](int) {
+        const InfoTipo11* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
+        return anterior ? anterior->Audio : nullptr;
+    }));
 }
 
 void Game_Tipo11::Recomecar()

@@ -45,7 +45,6 @@ private:
     engine::Task<> tempoDownloadAudio();
     void conteudoRodada();
     void testarAcerto();
-    void ProxRodada(bool terminou, bool acertou);
 
     // ------------------------------------------------------------ own state
     std::vector<InfoTipo11> lista;

@@ -86,18 +86,7 @@ void Game_Tipo15::CliqueResp(engine::Node* btn)
     bool acertou = !q->ListaResposta.empty() && TextoDoBotao(btn) == q->ListaResposta.front();
     if (acertou)
         cursor.MarcaRemover();
-    Julga(cursor.Atual(), q->Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
-}
-
-void Game_Tipo15::ProxRodada(bool terminou)
-{
-    auto& e = engine::Engine::current();
-    if (!terminou) {
-        e.start(node(), TempoClick(2.0));
-        return;
-    }
-    bool fimGame = cursor.Avanca();
-    e.start(node(), PausaProxRodada(fimGame, nullptr, [this] { conteudoRodada(); }));
+    Julga(cursor.Atual(), q->Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }));
 }
 
 void Game_Tipo15::Recomecar()

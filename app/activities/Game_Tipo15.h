@@ -49,7 +49,6 @@ private:
     engine::Task<> tempoDownloadImg();
     void Pronto();
     void conteudoRodada();
-    void ProxRodada(bool terminou);
     void RecuoTopo(float recuo);
 
     // ------------------------------------------------------------ own state

@@ -1,7 +1,6 @@
 #include "app/activities/Game_Tipo17.h"
 
 #include "app/activities/GradeFiguras.h"
-#include "app/activities/SegueQuestao.h"
 #include "app/lesson/ArrastarSoltar.h"
 #include "engine/Components.h"
 

@@ -1,6 +1,5 @@
 #include "app/activities/Game_Tipo18.h"
 
-#include "app/activities/SegueQuestao.h"
 #include "app/server/RegistroAtividade.h"
 #include "app/server/Texto.h"
 #include "engine/Components.h"

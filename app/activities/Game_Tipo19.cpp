@@ -1,6 +1,5 @@
 #include "app/activities/Game_Tipo19.h"
 
-#include "app/activities/SegueQuestao.h"
 #include "engine/Components.h"
 
 #include <algorithm>

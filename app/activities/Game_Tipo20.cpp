@@ -2,7 +2,6 @@
 
 #include "app/activities/Contagem.h"
 #include "app/activities/GradeFiguras.h"
-#include "app/activities/SegueQuestao.h"
 #include "engine/Components.h"
 
 namespace app {

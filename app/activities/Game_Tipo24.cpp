@@ -2,7 +2,6 @@
 
 #include "app/activities/Contagem.h"
 #include "app/activities/GradeFiguras.h"
-#include "app/activities/SegueQuestao.h"
 #include "app/server/ControleInfos.h"
 #include "engine/Components.h"
 

@@ -1,7 +1,6 @@
 #include "app/activities/Game_Tipo25.h"
 
 #include "app/activities/GradeFiguras.h"
-#include "app/activities/SegueQuestao.h"
 #include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 

@@ -102,21 +102,11 @@ void Game_Tipo3::Check()
         EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
     }
-    Julga(id, "Question " + std::to_string(id + 1), acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
-}
-
-void Game_Tipo3::ProxRodada(bool terminou, bool acertou)
-{
-    auto& e = engine::Engine::current();
-    if (!terminou) {
-        // Same question, no need to listen again.
-        e.start(node(), TempoClick(2.0));
-        return;
-    }
-    bool fimGame = cursor.Avanca();
-    const InfoGameTipo3* anterior = temAudioPR && acertou ? cursor.AnteriorDa(lista) : nullptr;
-    auto gravacao = anterior ? anterior->AudioResposta : nullptr;
-    e.start(node(), PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }));
+    // A first wrong answer reopens the same question, without listening again.
+    Julga(id, "Question " + std::to_string(id + 1), acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, [this, acertou](int) {
+        const InfoGameTipo3* anterior = temAudioPR && acertou ? cursor.AnteriorDa(lista) : nullptr;
+        return anterior ? anterior->AudioResposta : nullptr;
+    }));
 }
 
 void Game_Tipo3::Recomecar()

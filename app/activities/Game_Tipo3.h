@@ -56,7 +56,6 @@ private:
     void Pronto();
     void conteudoRodada();
     engine::Task<> tempoSom();
-    void ProxRodada(bool terminou, bool acertou);
 
     // ------------------------------------------------------------ own state
     std::vector<InfoGameTipo3> lista;

@@ -113,18 +113,8 @@ void Game_Tipo4::testarAcerto()
         EscreveTexto(CampoPergunta, q->Pergunta);
         cursor.MarcaRemover();
     }
-    Julga(cursor.Atual(), q->Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
-}
-
-void Game_Tipo4::ProxRodada(bool terminou)
-{
-    if (!terminou) {
-        // The typed text stays for correction; no need to listen again.
-        ControleLesson::PodeClicar = true;
-        return;
-    }
-    bool fimGame = cursor.Avanca();
-    engine::Engine::current().start(node(), PausaProxRodada(fimGame, nullptr, [this] { conteudoRodada(); }), this);
+    // After a first wrong answer the typed text stays for correction.
+    Julga(cursor.Atual(), q->Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Logo, [this] { conteudoRodada(); }));
 }
 
 void Game_Tipo4::Recomecar()

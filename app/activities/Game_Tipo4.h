@@ -52,7 +52,6 @@ private:
     void conteudoRodada();
     void tocarAudio();
     void testarAcerto();
-    void ProxRodada(bool terminou);
 
     // ------------------------------------------------------------ own state
     std::vector<InfoTipo4> lista;

@@ -12,7 +12,6 @@
 #pragma once
 
 #include "app/activities/AtividadeBase.h"
-#include "app/activities/SegueQuestao.h"
 #include "engine/Components.h"
 #include "engine/Design.h"
 
