@@ -196,6 +196,11 @@ inline void EscreveTexto(const engine::NodeRef& no, const std::string& texto) { 
 // The answer a button carries: the first text element of its subtree, its
 // own included, found whether shown or hidden.
 std::string TextoDoBotao(const engine::Node* btn);
+// The right answer of a choice is the first of the record's answers.
+inline bool RespostaCerta(const std::string& texto, const std::vector<std::string>& respostas)
+{
+    return !respostas.empty() && texto == respostas.front();
+}
 enum class Sobra { Esconde, Mantem };
 // Writes the answers in a fresh random order (Randomizar) onto the direct
 // children of `box`, in child order, showing each child that gets one.

@@ -46,7 +46,7 @@ public:
         const InfoGameTipo1* q = cursor.Da(lista);
         if (!q)
             return;
-        bool acertou = !q->ListaResposta.empty() && TextoDoBotao(btn) == q->ListaResposta.front();
+        bool acertou = RespostaCerta(TextoDoBotao(btn), q->ListaResposta);
         if (acertou) {
             EscreveTexto(CampoPergunta, self().TextoCompleto(*q));
             cursor.MarcaRemover();

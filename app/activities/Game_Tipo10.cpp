@@ -86,7 +86,7 @@ void Game_Tipo10::TestarAcerto()
     if (!q)
         return;
     ControleLesson::PodeClicar = false;
-    bool acertou = !q->ListaResposta.empty() && TextoDoBotao(guardaBtn.get()) == q->ListaResposta.front();
+    bool acertou = RespostaCerta(TextoDoBotao(guardaBtn.get()), q->ListaResposta);
     if (acertou) {
         EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();

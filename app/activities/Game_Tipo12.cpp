@@ -76,7 +76,7 @@ void Game_Tipo12::TestarAcerto(engine::Node* btn)
     if (crono)
         crono->Para();
     engine::Engine::current().tasks().stop(node(), this);
-    bool acertou = btn && !q->ListaResposta.empty() && TextoDoBotao(btn) == q->ListaResposta.front();
+    bool acertou = btn && RespostaCerta(TextoDoBotao(btn), q->ListaResposta);
     if (acertou) {
         EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();

@@ -83,7 +83,7 @@ void Game_Tipo15::CliqueResp(engine::Node* btn)
     const InfoGameTipo15* q = cursor.Da(lista);
     if (!q)
         return;
-    bool acertou = !q->ListaResposta.empty() && TextoDoBotao(btn) == q->ListaResposta.front();
+    bool acertou = RespostaCerta(TextoDoBotao(btn), q->ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
     Julga(cursor.Atual(), q->Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }));

@@ -158,7 +158,7 @@ void Game_Tipo17::TestarAcerto(engine::Node* peca)
     std::string texto = TextoDoBotao(peca);
     int marcados = 0;
     if (listaResp.empty())
-        marcados = !q.ListaResposta.empty() && texto == q.ListaResposta.front() ? 1 : 0;
+        marcados = RespostaCerta(texto, q.ListaResposta) ? 1 : 0;
     else
         marcados = MarcaEspacos(listaResp, texto);
     if (marcados == 0) {

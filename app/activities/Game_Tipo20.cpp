@@ -105,7 +105,7 @@ void Game_Tipo20::TestarAcerto(engine::Node* btn)
         return;
     ControleLesson::PodeClicar = false;
     const auto& q = lista[static_cast<size_t>(atual)];
-    bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+    bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
     if (acertou) {
         if (ImagemRodada)
             ImagemRodada->set_shown(true);

@@ -133,7 +133,7 @@ void Game_Tipo21::testarAcerto(engine::Node* btn)
         return;
     ControleLesson::PodeClicar = false;
     const auto& q = lista[static_cast<size_t>(atual)];
-    bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+    bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
     if (acertou) {
         EscreveTexto(CampoPergunta.get(), q.RespostaCompleta);
         if (Lesson::Review) {

@@ -91,7 +91,7 @@ void Game_Tipo24::TestarAcerto(engine::Node* btn)
         return;
     ControleLesson::PodeClicar = false;
     const auto& q = lista[static_cast<size_t>(atual)];
-    bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+    bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
     Julga(atual, q.Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, {}, k_pausa));

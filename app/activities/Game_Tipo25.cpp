@@ -82,7 +82,7 @@ void Game_Tipo25::CliqueResp(engine::Node* btn)
         return;
     ControleLesson::PodeClicar = false;
     const auto& q = lista[static_cast<size_t>(atual)];
-    bool acertou = !q.ListaResposta.empty() && TextoDoBotao(btn) == q.ListaResposta.front();
+    bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
     std::string titulo = k_prefixo + std::to_string(Lesson::Rodada + 1);

@@ -97,7 +97,7 @@ void Game_Tipo3::Check()
         return;
     ControleLesson::PodeClicar = false;
     int id = cursor.Atual();
-    bool acertou = !q->ListaResposta.empty() && respSelecionada == q->ListaResposta.front();
+    bool acertou = RespostaCerta(respSelecionada, q->ListaResposta);
     if (acertou) {
         EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
