@@ -22,11 +22,13 @@ void LimpaFilhos(engine::Node* box, std::initializer_list<std::string_view> sobr
     }
 }
 
-engine::Node* CopiaModelo(const engine::Node* modelo, engine::Node* box)
+engine::Node* CopiaModelo(const engine::Node* modelo, engine::Node* box, const std::string& nome)
 {
     if (!modelo || !box)
         return nullptr;
     engine::Node* copia = box->add_child(modelo->clone());
+    if (!nome.empty())
+        copia->set_name(nome);
     copia->set_shown(true);
     copia->awaken_tree();
     return copia;

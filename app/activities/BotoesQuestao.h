@@ -1,6 +1,6 @@
-// Buttons and input fields made afresh for each question (activity types
-// 10, 12, 13 and 14): copies of a template under a container, cleared before
-// the next question except for the children named as survivors ("BtnCheck").
+// Buttons, input fields and picture tiles made afresh for each question:
+// copies of a template under a container, cleared before the next question
+// except for the children named as survivors ("BtnCheck").
 // The settle that lets the container's vertical layout place them is
 // TempoDesativa.
 #pragma once
@@ -19,9 +19,10 @@ namespace app {
 // them) and freed at the end of the frame.
 void LimpaFilhos(engine::Node* box, std::initializer_list<std::string_view> sobreviventes = {});
 
-// A copy of `modelo` as the last child of `box`, shown and awake; its
-// design-bound calls that point inside the template point at the copy.
-engine::Node* CopiaModelo(const engine::Node* modelo, engine::Node* box);
+// A copy of `modelo` as the last child of `box` (named `nome`, when given),
+// shown and awake; its design-bound calls that point inside the template
+// point at the copy.
+engine::Node* CopiaModelo(const engine::Node* modelo, engine::Node* box, const std::string& nome = {});
 
 // One copy of `modelo` per answer, in a fresh random order, named
 // "BtnResp_0", "BtnResp_1", ... and labelled with its answer. Returns the

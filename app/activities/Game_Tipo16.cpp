@@ -111,7 +111,7 @@ void Game_Tipo16::colocarImagens()
 void Game_Tipo16::colocarImagensRodada(bool primeira)
 {
     if (!primeira)
-        RemoveFilhos(BoxBotoes.get());
+        LimpaFilhos(BoxBotoes.get());
     if (auto* g = BoxBotoes ? BoxBotoes->get<engine::GridLayout>() : nullptr) {
         AjusteGrade a = GradeDe(static_cast<int>(escuta.lista.front().ListaResposta.size()));
         if (a.esquerda)

@@ -123,7 +123,7 @@ void Game_Tipo17::conteudoRodada()
     // Nothing is taken while the pieces settle.
     ControleLesson::PodeClicar = false;
     ArrastarSoltar::Deselecionar();
-    RemoveFilhos(BoxBotoes.get());
+    LimpaFilhos(BoxBotoes.get());
     quantidadeResposta = 0;
     contAcerto = 0;
 
@@ -140,7 +140,7 @@ void Game_Tipo17::conteudoRodada()
         g->cell_size = { letra ? k_larguraLetra : k_larguraPalavra, k_alturaCelula };
     if (BoxBotoes && ModeloBtn)
         for (size_t k = 0; k < ordem.size(); ++k) {
-            engine::Node* peca = CopiaModelo(*ModeloBtn, *BoxBotoes, "Peca_" + std::to_string(k));
+            engine::Node* peca = CopiaModelo(ModeloBtn.get(), BoxBotoes.get(), "Peca_" + std::to_string(k));
             EscreveTexto(peca, q.ListaResposta[static_cast<size_t>(ordem[k])]);
         }
     if (quantidadeResposta == 0)

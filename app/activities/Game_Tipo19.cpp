@@ -59,7 +59,7 @@ void Game_Tipo19::conteudoRodada()
     ControleLesson::PodeClicar = false;
     if (ImgResp)
         ImgResp->set_shown(false);
-    RemoveFilhos(BoxBotoes.get());
+    LimpaFilhos(BoxBotoes.get());
     if (BoxBotoes && ModeloBtn)
         for (int32_t k : OrdemEmbaralhada(listaImg.Quantidade()))
             CriaBotaoFigura(*ModeloBtn, *BoxBotoes, std::to_string(k), listaImg[k].Img);

@@ -54,12 +54,12 @@ engine::Task<> Game_Tipo21::tempoDownload()
 // ---------------------------------------------------------------- the bank
 void Game_Tipo21::criaBanco()
 {
-    RemoveFilhos(BoxBotoes.get());
+    LimpaFilhos(BoxBotoes.get());
     if (!BoxBotoes || !BtnModelo || lista.empty())
         return;
     const auto& itens = lista.front().ListaResposta;
     for (size_t i = 0; i < itens.size(); ++i) {
-        engine::Node* b = CopiaModelo(*BtnModelo, *BoxBotoes, "Btn_" + std::to_string(i));
+        engine::Node* b = CopiaModelo(BtnModelo.get(), BoxBotoes.get(), "Btn_" + std::to_string(i));
         engine::NodeRef ref(b);
         if (auto* botao = b->get<engine::Button>())
             botao->on_click.add([this, ref] { testarAcerto(ref.get()); });
@@ -159,7 +159,7 @@ void Game_Tipo21::testarAcerto(engine::Node* btn)
                 conteudoRodada();
                 return;
             }
-            RemoveFilhos(BoxBotoes.get());
+            LimpaFilhos(BoxBotoes.get());
             instanciouBotoesResp = false;
             TerminaAtividade();
         }));

@@ -67,7 +67,7 @@ void Game_Tipo27::conteudoRodada()
         TerminaAtividade();
         return;
     }
-    RemoveFilhos(BoxBotoes.get());
+    LimpaFilhos(BoxBotoes.get());
     colocarImagens();
     escuta.Abre();
 }

@@ -62,34 +62,15 @@ void MostraFigura(engine::Node* no, const std::shared_ptr<engine::Image>& img)
 }
 
 // ---------------------------------------------------------------- picture buttons
-engine::Node* CopiaModelo(const engine::Node& modelo, engine::Node& pai, const std::string& nome)
-{
-    engine::Node* copia = pai.add_child(modelo.clone());
-    copia->set_name(nome);
-    copia->awaken_tree();
-    copia->set_shown(true);
-    return copia;
-}
-
 engine::Node* CriaBotaoFigura(const engine::Node& modelo, engine::Node& grade, const std::string& nome,
     const std::shared_ptr<engine::Image>& img, std::function<void()> clique)
 {
-    engine::Node* copia = CopiaModelo(modelo, grade, nome);
+    engine::Node* copia = CopiaModelo(&modelo, &grade, nome);
     MostraFigura(copia, img);
     if (clique)
         if (auto* b = copia->get<engine::Button>())
             b->on_click.add(std::move(clique));
     return copia;
-}
-
-void RemoveFilhos(engine::Node* pai)
-{
-    if (!pai)
-        return;
-    for (auto& filho : pai->children()) {
-        filho->set_shown(false);
-        filho->queue_free();
-    }
 }
 
 void LigaGrade(engine::Node* caixa, bool ligada)

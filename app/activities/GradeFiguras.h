@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/activities/AtividadeBase.h"
+#include "app/activities/BotoesQuestao.h"
 #include "engine/Node.h"
 #include "engine/Services.h"
 #include "engine/Task.h"
@@ -62,11 +63,6 @@ void MostraFigura(engine::Node* no, const std::shared_ptr<engine::Image>& img);
 // `img` (or the tile), shown. With `clique`, its Button runs it on a click.
 engine::Node* CriaBotaoFigura(const engine::Node& modelo, engine::Node& grade, const std::string& nome,
     const std::shared_ptr<engine::Image>& img, std::function<void()> clique = {});
-// A copy of `modelo` as the last child of `pai`, named `nome`, shown.
-engine::Node* CopiaModelo(const engine::Node& modelo, engine::Node& pai, const std::string& nome);
-// Hides and removes every child (gone at the end of the frame; hidden at
-// once, so a grid laid out in the same frame counts only the new ones).
-void RemoveFilhos(engine::Node* pai);
 // The grid of `caixa` on or off (off: the children keep their places).
 void LigaGrade(engine::Node* caixa, bool ligada);
 // After laying out the buttons of `caixa`: the gate closes, the grid places
