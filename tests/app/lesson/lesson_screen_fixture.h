@@ -2,6 +2,8 @@
 // assets folder whose Prefabs/ holds only the overlays and the type-1
 // panel (so every other type counts as not built), the scripted transport,
 // an audio backend that records what it plays and a recorded generator.
+// The activity fixtures add their panels (comPaineis) and a picture decoder
+// (monta) and reach the panel's nodes through no / clica.
 #pragma once
 
 #include "app/lesson/ControleLesson.h"
