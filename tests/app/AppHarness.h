@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -189,6 +192,28 @@ protected:
         return cond();
     }
     void inicia(engine::Task<> t) { engine->start(&dono, std::move(t)); }
+
+    // A fresh assets folder of this process with the real prefabs and
+    // pictures and the given screen designs (name -> JSON), and the engine
+    // rebuilt on it with the same fakes.
+    std::filesystem::path MontaDesigns(const std::string& prefixo, const std::map<std::string, std::string>& telas)
+    {
+        namespace fs = std::filesystem;
+        fs::path dir = fs::temp_directory_path() / (prefixo + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* pasta : { "Prefabs", "Images" })
+            fs::copy(fs::path(AULA_SOURCE_DIR) / "assets" / pasta, dir / pasta, fs::copy_options::recursive);
+        for (const auto& [nome, json] : telas)
+            std::ofstream(dir / (nome + ".json")) << json;
+        engine::Services s;
+        s.http = &http;
+        s.prefs = &prefs;
+        s.log = &log;
+        engine.reset();
+        engine = std::make_unique<engine::Engine>(s, dir.string());
+        return dir;
+    }
 
 private:
     app::Settings m_settings_iniciais = app::settings();

@@ -69,20 +69,10 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        dir = fs::temp_directory_path() / ("aula-codigo-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        for (const char* pasta : { "Prefabs", "Images" })
-            fs::copy(fs::path(AULA_SOURCE_DIR) / "assets" / pasta, dir / pasta, fs::copy_options::recursive);
-        for (const char* tela : { "Tela", "Lesson" })
-            std::ofstream(dir / (std::string(tela) + ".json"))
-                << R"({"name":")" << tela << R"(","rect":{"anchor":"stretch"},"components":[{"type":"ScreenScaler"}]})";
-        engine::Services s;
-        s.http = &http;
-        s.prefs = &prefs;
-        s.log = &log;
-        engine.reset();
-        engine = std::make_unique<engine::Engine>(s, dir.string());
+        auto tela = [](const std::string& nome) {
+            return R"({"name":")" + nome + R"(","rect":{"anchor":"stretch"},"components":[{"type":"ScreenScaler"}]})";
+        };
+        dir = MontaDesigns("aula-codigo", { { "Tela", tela("Tela") }, { "Lesson", tela("Lesson") } });
         ASSERT_TRUE(engine->screens().open("Tela"));
         quadro();
 
