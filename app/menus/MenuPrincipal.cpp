@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/lesson/ControleLesson.h"
+#include "app/menus/CampoCodigo.h"
 #include "app/server/ControleInfos.h"
 #include "engine/Components.h"
 #include "engine/Engine.h"
@@ -370,9 +371,10 @@ void MenuPrincipal::EsqueceuSenha()
 // ---------------------------------------------------------------- home panel
 void MenuPrincipal::VerificarQRCode()
 {
-    std::string codigo = texto_de(CampoQRCode.get());
-    if (codigo.empty())
+    // An empty field sends nothing; its message line asks for the code.
+    if (CampoCodigo::AvisaSeVazio(CampoQRCode.get()))
         return;
+    std::string codigo = texto_de(CampoQRCode.get());
     engine::Engine::current().start(node(), ControleInfos::VerificarCodigoOnline(std::move(codigo), false), this);
 }
 

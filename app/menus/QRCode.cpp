@@ -1,6 +1,7 @@
 #include "app/menus/QRCode.h"
 
 #include "app/lesson/ControleLesson.h"
+#include "app/menus/CampoCodigo.h"
 #include "app/menus/LeitorQRCode.h"
 #include "app/server/ControleInfos.h"
 #include "engine/Components.h"
@@ -46,6 +47,9 @@ void QRCode::VoltarMenu()
 
 void QRCode::VerificarQRCode(engine::Node* campoInput)
 {
+    // Even an empty code goes to the server, whose answer is the popup; the
+    // field's message line says what was missing meanwhile.
+    CampoCodigo::AvisaSeVazio(campoInput);
     auto* campo = campoInput ? campoInput->get<engine::InputField>() : nullptr;
     std::string codigo = campo ? campo->text() : std::string();
     engine::Engine::current().start(node(), ControleInfos::VerificarCodigoOnline(std::move(codigo), false), this);

@@ -275,6 +275,8 @@ TEST_F(LeitorQR, TheTypingPanelPausesDecodingAndSendsEvenAnEmptyCode)
     EXPECT_EQ(campo->get<engine::InputField>()->text(), "EN12A4");
     campo->get<engine::InputField>()->set_text("");
     paineis()->VerificarQRCode(campo);
+    // The field's message line asks for the code while the server answers.
+    EXPECT_EQ(digitar->find_descendant("TxtMsgCodigo")->get<engine::Text>()->text(), "Digite o código.");
     ASSERT_TRUE(ate([&] { return popup() != nullptr; }));
     EXPECT_EQ(rede.urls.back(), ControleInfos::UrlComando() + "pegaDadosQR&modCodQR=codigo_str&cod=");
 }

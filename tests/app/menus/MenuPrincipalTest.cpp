@@ -218,12 +218,17 @@ TEST_F(Menu, HomePanelCodeLogOffAndSwitchingUsers)
     abre();
     ASSERT_TRUE(visivel(painel(2)));
 
-    menu->VerificarQRCode();   // an empty code starts nothing
+    // An empty code starts nothing and asks for the code; typing clears it.
+    auto msg_codigo = [&] { return engine->screens().root_of("MenuPrincipal")->find_descendant("TxtMsgCodigo")->get<engine::Text>()->text(); };
+    EXPECT_EQ(msg_codigo(), "");
+    menu->VerificarQRCode();
     quadro(3);
     EXPECT_TRUE(http.urls.empty());
+    EXPECT_EQ(msg_codigo(), "Digite o código.");
 
     menu->CampoQRCode->get<engine::InputField>()->set_text("en12a4");
     EXPECT_EQ(menu->CampoQRCode->get<engine::InputField>()->text(), "EN12A4");
+    EXPECT_EQ(msg_codigo(), "");
     http.set_offline(true);
     menu->VerificarQRCode();
     auto popup_de = [&] { return engine->screens().root_of("MenuPrincipal")->find_child("CanvasMsgErro"); };
