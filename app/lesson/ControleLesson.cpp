@@ -1,11 +1,11 @@
 #include "app/lesson/ControleLesson.h"
 
 #include "app/server/ControleInfos.h"
+#include "app/server/LeituraSalva.h"
 #include "engine/Engine.h"
 
 #include <nlohmann/json.hpp>
 
-#include <limits>
 
 namespace app {
 
@@ -57,80 +57,45 @@ std::string ControleLesson::SerializaSave(const Save& s)
     return j.dump(-1, ' ', false, J::error_handler_t::replace);
 }
 
-namespace {
-using json = nlohmann::json;
-
-const json* membro(const json& o, const char* nome)
+std::optional<ControleLesson::Save> ControleLesson::LeSave(std::string_view textoSalvo, std::string* padroes,
+    const std::string& livroPadrao)
 {
-    auto it = o.find(nome);
-    return it == o.end() ? nullptr : &*it;
-}
-
-bool texto(const json& o, const char* nome, std::string& out)
-{
-    const json* m = membro(o, nome);
-    if (!m || !m->is_string())
-        return false;
-    out = m->get<std::string>();
-    return true;
-}
-
-bool inteiro32(const json& o, const char* nome, int32_t& out)
-{
-    const json* m = membro(o, nome);
-    if (!m || !m->is_number_integer())
-        return false;
-    if (m->is_number_unsigned()) {
-        auto v = m->get<uint64_t>();
-        if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            return false;
-        out = static_cast<int32_t>(v);
-        return true;
-    }
-    auto v = m->get<int64_t>();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
-const json* lista(const json& o, const char* nome)
-{
-    const json* m = membro(o, nome);
-    return m && m->is_array() ? m : nullptr;
-}
-}
-
-std::optional<ControleLesson::Save> ControleLesson::LeSave(std::string_view textoSalvo)
-{
-    json j = json::parse(textoSalvo, nullptr, false);
+    auto j = nlohmann::json::parse(textoSalvo, nullptr, false);
     if (j.is_discarded() || !j.is_object())
         return std::nullopt;
-    const json* livros = lista(j, "ListaLivros");
-    if (!livros)
-        return std::nullopt;
+    LeituraSalva le;
     Save s;
-    for (const auto& l : *livros) {
-        InfoLessonScore livro;
-        const json* rodadas = l.is_object() ? lista(l, "ListaRodada") : nullptr;
-        if (!rodadas || !texto(l, "Livro", livro.Livro))
-            return std::nullopt;
-        for (const auto& r : *rodadas) {
-            InfoLessonScoreRodada licao;
-            const json* questoes = r.is_object() ? lista(r, "ListaQuestion") : nullptr;
-            if (!questoes || !texto(r, "StrLesson", licao.StrLesson))
-                return std::nullopt;
-            for (const auto& q : *questoes) {
-                InfoQuestionScoreRodada questao;
-                if (!q.is_object() || !texto(q, "StrRodada", questao.StrRodada)
-                    || !inteiro32(q, "StatusRodada", questao.StatusRodada) || !inteiro32(q, "IdRodada", questao.IdRodada))
-                    return std::nullopt;
-                licao.ListaQuestion.push_back(std::move(questao));
+    if (const auto* livros = le.lista(j, "ListaLivros")) {
+        for (const auto& el : *livros) {
+            const auto& l = le.elemento(el, "ListaLivros[]");
+            InfoLessonScore livro;
+            // The store sits under its book's key: that is the book a
+            // nameless entry belongs to.
+            livro.Livro = livroPadrao;
+            le.texto(l, "Livro", livro.Livro);
+            if (const auto* rodadas = le.lista(l, "ListaRodada")) {
+                for (const auto& er : *rodadas) {
+                    const auto& r = le.elemento(er, "ListaRodada[]");
+                    InfoLessonScoreRodada licao;
+                    le.texto(r, "StrLesson", licao.StrLesson);
+                    if (const auto* questoes = le.lista(r, "ListaQuestion")) {
+                        for (const auto& eq : *questoes) {
+                            const auto& q = le.elemento(eq, "ListaQuestion[]");
+                            InfoQuestionScoreRodada questao;
+                            le.texto(q, "StrRodada", questao.StrRodada);
+                            le.inteiro32(q, "StatusRodada", questao.StatusRodada);
+                            le.inteiro32(q, "IdRodada", questao.IdRodada);
+                            licao.ListaQuestion.push_back(std::move(questao));
+                        }
+                    }
+                    livro.ListaRodada.push_back(std::move(licao));
+                }
             }
-            livro.ListaRodada.push_back(std::move(licao));
+            s.ListaLivros.push_back(std::move(livro));
         }
-        s.ListaLivros.push_back(std::move(livro));
     }
+    if (padroes)
+        *padroes = le.notas();
     return s;
 }
 
@@ -141,13 +106,16 @@ void ControleLesson::LoadSave()
     const std::string chave = ChaveSave();
     std::optional<std::string> salvo = prefs ? prefs->get(chave) : std::nullopt;
     if (salvo) {
-        if (auto lido = LeSave(*salvo)) {
+        std::string padroes;
+        if (auto lido = LeSave(*salvo, &padroes, IdLivro)) {
+            if (!padroes.empty())
+                ControleInfos::Debug(chave + " lido com valores padrao em: " + padroes);
             StrSaveScore = std::move(*lido);
             return;
         }
-        // Unreadable: an empty store lets the lesson load and the score
-        // screen open; the book's skeleton is built again.
-        ControleInfos::Debug(chave + " ilegivel, descartado: " + *salvo);
+        // Kept aside, then an empty store lets the lesson load and the
+        // score screen open; the book's skeleton is built again.
+        ControleInfos::GuardaIlegivel(chave, *salvo);
     }
     StrSaveScore.ListaLivros.clear();
     SaveData();

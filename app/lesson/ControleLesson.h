@@ -70,8 +70,9 @@ public:
 
     // ------------------------------------------------------------ score store
     static std::string ChaveSave();   // "SaveScore_" + IdLivro
-    // StrSaveScore becomes the store of IdLivro; a missing or unreadable
-    // value gives an empty store, written at once.
+    // StrSaveScore becomes the store of IdLivro; a missing value gives an
+    // empty store, written at once, and so does one that is not JSON at
+    // all, once kept aside (ControleInfos::GuardaIlegivel).
     static void LoadSave();
     static void SaveData();
     // Appends the entry of the book IdLivro holding `lista`, and saves.
@@ -82,7 +83,10 @@ public:
     static void SalvarStatusQuestao(int32_t Rodada, int32_t Status);
 
     static std::string SerializaSave(const Save&);
-    static std::optional<Save> LeSave(std::string_view texto);
+    // Read by member name, as ControleInfos::LeSave: defaults for missing or
+    // mistyped members (named in `padroes`; Livro takes `livroPadrao`).
+    static std::optional<Save> LeSave(std::string_view texto, std::string* padroes = nullptr,
+        const std::string& livroPadrao = {});
 
     // ------------------------------------------------------------ media
     // One file of the book's media folder: StrLivro's folder, then

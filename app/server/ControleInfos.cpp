@@ -1,6 +1,7 @@
 #include "app/server/ControleInfos.h"
 
 #include "app/AppConfig.h"
+#include "app/server/LeituraSalva.h"
 #include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 #include "engine/Engine.h"
@@ -237,30 +238,46 @@ std::string ControleInfos::SerializaSave(const Save& s)
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::optional<ControleInfos::Save> ControleInfos::LeSave(std::string_view texto)
+std::optional<ControleInfos::Save> ControleInfos::LeSave(std::string_view texto, std::string* padroes)
 {
     auto j = nlohmann::json::parse(texto, nullptr, false);
     if (j.is_discarded() || !j.is_object())
         return std::nullopt;
-    auto id = j.find("IDUser");
-    auto aluno = j.find("Aluno");
-    auto lista = j.find("ListaLivros");
-    if (id == j.end() || !id->is_string() || aluno == j.end() || !aluno->is_boolean() || lista == j.end()
-        || !lista->is_array())
-        return std::nullopt;
+    LeituraSalva le;
     Save s;
-    s.IDUser = id->get<std::string>();
-    s.Aluno = aluno->get<bool>();
-    for (const auto& l : *lista) {
-        if (!l.is_object())
-            return std::nullopt;
-        auto idl = l.find("IdLivro");
-        auto nome = l.find("StrLivro");
-        if (idl == l.end() || !idl->is_string() || nome == l.end() || !nome->is_string())
-            return std::nullopt;
-        s.ListaLivros.push_back({ idl->get<std::string>(), nome->get<std::string>() });
+    s.IDUser = "0";
+    le.texto(j, "IDUser", s.IDUser);
+    le.flag(j, "Aluno", s.Aluno);
+    if (const auto* lista = le.lista(j, "ListaLivros")) {
+        for (const auto& e : *lista) {
+            const auto& l = le.elemento(e, "ListaLivros[]");
+            InfoLivros livro;
+            le.texto(l, "IdLivro", livro.IdLivro);
+            le.texto(l, "StrLivro", livro.StrLivro);
+            s.ListaLivros.push_back(std::move(livro));
+        }
     }
+    if (padroes)
+        *padroes = le.notas();
     return s;
+}
+
+std::string ControleInfos::GuardaIlegivel(const std::string& chave, const std::string& texto)
+{
+    engine::Prefs* prefs = engine::Engine::current().services().prefs;
+    if (!prefs)
+        return {};
+    // '#' never occurs in a book id, so the key cannot be another record's.
+    // A slot already holding this very text is reused; others are kept.
+    for (int n = 1;; ++n) {
+        std::string outra = chave + "#ilegivel" + std::to_string(n);
+        auto ocupada = prefs->get(outra);
+        if (!ocupada || *ocupada == texto || n == 100) {
+            prefs->set(outra, texto);
+            Debug(chave + " ilegivel, guardado em " + outra + " (" + std::to_string(texto.size()) + " bytes)");
+            return outra;
+        }
+    }
 }
 
 void ControleInfos::LoadSave()
@@ -268,12 +285,16 @@ void ControleInfos::LoadSave()
     engine::Prefs* prefs = engine::Engine::current().services().prefs;
     std::optional<std::string> texto = prefs ? prefs->get(k_chaveSave) : std::nullopt;
     if (texto) {
-        if (auto lido = LeSave(*texto)) {
+        std::string padroes;
+        if (auto lido = LeSave(*texto, &padroes)) {
+            if (!padroes.empty())
+                Debug("Save lido com valores padrao em: " + padroes);
             StrSave = std::move(*lido);
             return;
         }
-        // Unreadable: start over as on a first run, so the login panel shows.
-        Debug("Save ilegivel, descartado: " + *texto);
+        // Kept aside before the first-run record takes its place (one
+        // commit), so the login panel shows and nothing is lost.
+        GuardaIlegivel(k_chaveSave, *texto);
     }
     StrSave.IDUser = "0";
     SaveData();

@@ -116,8 +116,14 @@ public:
     static bool VerificaLivroExistente(const std::string& idLivro);
     // The stored form: compact JSON, members in field order.
     static std::string SerializaSave(const Save&);
-    // None when the text is not a record of that form.
-    static std::optional<Save> LeSave(std::string_view texto);
+    // Read by member name: a missing or mistyped member keeps its default
+    // (IDUser "0") and is named in `padroes`; unknown members are ignored.
+    // None only when the text is not a JSON object at all.
+    static std::optional<Save> LeSave(std::string_view texto, std::string* padroes = nullptr);
+    // Keeps an unreadable stored value under "<chave>#ilegivelN" (not
+    // flushed: the caller's next flush commits it with what replaces it)
+    // and logs it; the key used.
+    static std::string GuardaIlegivel(const std::string& chave, const std::string& texto);
 
     // ------------------------------------------------------------ login
     // Stores a login reply read as a user record: id '*' kind '*' '*' '*'

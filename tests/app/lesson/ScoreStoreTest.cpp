@@ -156,30 +156,73 @@ TEST_F(ScoreStore, EachBookHasItsOwnKey)
     EXPECT_EQ(ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada[0].ListaQuestion[0].StatusRodada, 2);
 }
 
-TEST_F(ScoreStore, UnreadableTextGivesAnEmptyStore)
+TEST_F(ScoreStore, TextThatIsNotAStoreIsKeptAsideThenAnEmptyStore)
 {
-    const std::string cases[] = {
-        "",
-        "xx",
-        "{\"ListaLivros\":",
-        R"({"ListaLivros":null})",
-        R"({"ListaLivros":[{"Livro":"12"}]})",
-        R"({"ListaLivros":[{"Livro":12,"ListaRodada":[]}]})",
-        R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"Lesson 1","ListaQuestion":[{"StrRodada":"Q","StatusRodada":"2","IdRodada":1}]}]}]})",
-        R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"Lesson 1","ListaQuestion":[{"StrRodada":"Q","StatusRodada":2,"IdRodada":1.5}]}]}]})",
-        R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"Lesson 1","ListaQuestion":[{"StrRodada":"Q","StatusRodada":2,"IdRodada":4294967296}]}]}]})",
-    };
+    const std::string cases[] = { "", "xx", "{\"ListaLivros\":", "null", "[1]" };
     ControleLesson::IdLivro = "12";
     for (const auto& texto : cases) {
+        prefs.valores.clear();
         ControleLesson::StrSaveScore.ListaLivros.resize(1);
         prefs.valores["SaveScore_12"] = texto;
         ControleLesson::LoadSave();
         EXPECT_TRUE(ControleLesson::StrSaveScore.ListaLivros.empty()) << texto;
         EXPECT_EQ(prefs.gravados["SaveScore_12"], R"({"ListaLivros":[]})") << texto;
-        EXPECT_TRUE(log.contem("SaveScore_12 ilegivel")) << texto;
+        EXPECT_EQ(prefs.gravados["SaveScore_12#ilegivel1"], texto);
+        EXPECT_TRUE(log.contem("SaveScore_12 ilegivel, guardado em SaveScore_12#ilegivel1")) << texto;
     }
-    // A well-formed store with negative ids is read as it is.
-    prefs.valores["SaveScore_12"] = R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"L","ListaQuestion":[{"StrRodada":"Q","StatusRodada":1,"IdRodada":-7}]}]}]})";
-    ControleLesson::LoadSave();
-    EXPECT_EQ(ControleLesson::StrSaveScore.ListaLivros.at(0).ListaRodada.at(0).ListaQuestion.at(0).IdRodada, -7);
+}
+
+TEST_F(ScoreStore, AMissingOrMistypedMemberTakesItsDefaultAndKeepsTheStatuses)
+{
+    // One lesson of two questions; the second is always well formed, so a
+    // bad member never costs the statuses recorded beside it.
+    auto loja = [](const std::string& livro, const std::string& licao, const std::string& q1) {
+        return R"({"ListaLivros":[{)" + livro + R"("ListaRodada":[{)" + licao + R"("ListaQuestion":[)" + q1
+            + R"(,{"StrRodada":"Q2","StatusRodada":2,"IdRodada":346}]}]}]})";
+    };
+    const std::string livro = R"("Livro":"12",)";
+    const std::string licao = R"("StrLesson":"Lesson 1",)";
+    const std::string q1 = R"({"StrRodada":"Q1","StatusRodada":1,"IdRodada":345})";
+    struct Case {
+        std::string texto;
+        InfoQuestionScoreRodada primeira;
+        std::string padroes;
+        std::string livro { "12" };
+        std::string licao { "Lesson 1" };
+    };
+    const Case cases[] = {
+        { loja(livro, licao, q1), { "Q1", 1, 345 }, "" },
+        { loja("", licao, q1), { "Q1", 1, 345 }, "Livro" },
+        { loja(R"("Livro":12,)", licao, q1), { "Q1", 1, 345 }, "Livro" },
+        { loja(livro, "", q1), { "Q1", 1, 345 }, "StrLesson", "12", "" },
+        { loja(livro, licao, R"({"StrRodada":"Q1","StatusRodada":"2","IdRodada":345})"), { "Q1", 0, 345 }, "StatusRodada" },
+        { loja(livro, licao, R"({"StrRodada":"Q1","StatusRodada":1,"IdRodada":1.5})"), { "Q1", 1, 0 }, "IdRodada" },
+        { loja(livro, licao, R"({"StrRodada":"Q1","StatusRodada":1,"IdRodada":4294967296})"), { "Q1", 1, 0 }, "IdRodada" },
+        { loja(livro, licao, R"({"StrRodada":"Q1","StatusRodada":1,"IdRodada":1e75})"), { "Q1", 1, 0 }, "IdRodada" },
+        { loja(livro, licao, R"({"StrRodada":"Q1","StatusRodada":2.0,"IdRodada":-7})"), { "Q1", 2, -7 }, "" },
+        { loja(livro, licao, R"({"StatusRodada":1,"IdRodada":345,"Novo":[1]})"), { "", 1, 345 }, "StrRodada" },
+        { loja(livro, licao, "7"), { "", 0, 0 }, "IdRodada, ListaQuestion[], StatusRodada, StrRodada" },
+    };
+    ControleLesson::IdLivro = "12";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texto);
+        prefs.valores.clear();
+        prefs.gravados.clear();
+        prefs.valores["SaveScore_12"] = c.texto;
+        size_t antes = log.lines().size();
+        ControleLesson::LoadSave();
+        std::vector<std::string> novas(log.lines().begin() + antes, log.lines().end());
+        ASSERT_EQ(ControleLesson::StrSaveScore.ListaLivros.size(), 1u);
+        const auto& l = ControleLesson::StrSaveScore.ListaLivros[0];
+        EXPECT_EQ(l.Livro, c.livro);
+        ASSERT_EQ(l.ListaRodada.size(), 1u);
+        EXPECT_EQ(l.ListaRodada[0].StrLesson, c.licao);
+        EXPECT_EQ(l.ListaRodada[0].ListaQuestion,
+            (std::vector<InfoQuestionScoreRodada> { c.primeira, { "Q2", 2, 346 } }));
+        EXPECT_TRUE(prefs.gravados.empty()) << "reading wrote the store";
+        if (c.padroes.empty())
+            EXPECT_TRUE(novas.empty());
+        else
+            EXPECT_EQ(novas, std::vector<std::string> { "SaveScore_12 lido com valores padrao em: " + c.padroes });
+    }
 }

@@ -37,27 +37,70 @@ TEST_F(UserStore, ANameThatIsNotUtf8IsStillStored)
     EXPECT_EQ(prefs.gravados["Save"], R"({"IDUser":"77","Aluno":true,"ListaLivros":[{"IdLivro":"12","StrLivro":"Ingl�s"}]})");
 }
 
-TEST_F(UserStore, UnreadableTextIsTreatedAsAFirstRun)
+TEST_F(UserStore, TextThatIsNotARecordIsKeptAsideThenAFirstRun)
 {
-    const std::string cases[] = {
-        "",
-        "{",
-        "null",
-        "[]",
-        "\"Save\"",
-        R"({"IDUser":77,"Aluno":true,"ListaLivros":[]})",
-        R"({"IDUser":"77"})",
-        R"({"IDUser":"77","Aluno":"true","ListaLivros":[]})",
-        R"({"IDUser":"77","Aluno":true,"ListaLivros":{}})",
-        R"({"IDUser":"77","Aluno":true,"ListaLivros":[{"IdLivro":12,"StrLivro":"A"}]})",
-        R"({"IDUser":"77","Aluno":true,"ListaLivros":["12"]})",
-    };
+    const std::string cases[] = { "", "{", "null", "[]", "\"Save\"", "{\"IDUser\":\"77\"" };
     for (const auto& texto : cases) {
+        prefs.valores.clear();
         prefs.valores["Save"] = texto;
         ControleInfos::LoadSave();
         EXPECT_EQ(ControleInfos::StrSave.IDUser, "0") << texto;
         EXPECT_EQ(prefs.gravados["Save"], R"({"IDUser":"0","Aluno":false,"ListaLivros":[]})") << texto;
-        EXPECT_TRUE(log.contem("Save ilegivel")) << texto;
+        // Committed together with the first-run record.
+        EXPECT_EQ(prefs.gravados["Save#ilegivel1"], texto);
+        EXPECT_TRUE(log.contem("Save ilegivel, guardado em Save#ilegivel1")) << texto;
+    }
+    // A second unreadable text does not take the place of the first; the
+    // same text again reuses its slot.
+    prefs.valores["Save"] = "x";
+    ControleInfos::LoadSave();
+    prefs.valores["Save"] = "x";
+    ControleInfos::LoadSave();
+    EXPECT_EQ(prefs.gravados["Save#ilegivel1"], "{\"IDUser\":\"77\"");
+    EXPECT_EQ(prefs.gravados["Save#ilegivel2"], "x");
+    EXPECT_FALSE(prefs.gravados.contains("Save#ilegivel3"));
+}
+
+TEST_F(UserStore, AMissingOrMistypedMemberTakesItsDefaultAndKeepsTheRest)
+{
+    struct Case {
+        std::string texto;
+        std::string id;
+        bool aluno;
+        std::vector<app::InfoLivros> livros;
+        std::string padroes;
+    };
+    const Case cases[] = {
+        { R"({"IDUser":"77","ListaLivros":[{"IdLivro":"12","StrLivro":"A"}]})", "77", false, { { "12", "A" } }, "Aluno" },
+        { R"({"IDUser":"77","Aluno":"true","ListaLivros":[{"IdLivro":"12","StrLivro":"A"}]})", "77", false, { { "12", "A" } }, "Aluno" },
+        { R"({"IDUser":77,"Aluno":true,"ListaLivros":[]})", "0", true, {}, "IDUser" },
+        { R"({"Aluno":true,"ListaLivros":[]})", "0", true, {}, "IDUser" },
+        { R"({"IDUser":"77","Aluno":true})", "77", true, {}, "ListaLivros" },
+        { R"({"IDUser":"77","Aluno":true,"ListaLivros":{}})", "77", true, {}, "ListaLivros" },
+        { R"({"IDUser":"77","Aluno":true,"ListaLivros":[{"IdLivro":12,"StrLivro":"A"},{"IdLivro":"13","StrLivro":"B"}]})",
+            "77", true, { { "", "A" }, { "13", "B" } }, "IdLivro" },
+        { R"({"IDUser":"77","Aluno":true,"ListaLivros":["12",{"IdLivro":"13"}]})", "77", true, { { "", "" }, { "13", "" } },
+            "IdLivro, ListaLivros[], StrLivro" },
+        { R"({"IDUser":"77","Aluno":true,"ListaLivros":[],"Novo":{"x":1}})", "77", true, {}, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texto);
+        prefs.valores.clear();
+        prefs.gravados.clear();
+        prefs.valores["Save"] = c.texto;
+        size_t antes = log.lines().size();
+        ControleInfos::LoadSave();
+        std::vector<std::string> novas(log.lines().begin() + antes, log.lines().end());
+        EXPECT_EQ(ControleInfos::StrSave.IDUser, c.id);
+        EXPECT_EQ(ControleInfos::StrSave.Aluno, c.aluno);
+        EXPECT_EQ(ControleInfos::StrSave.ListaLivros, c.livros);
+        // Reading writes nothing: the stored text stays as it was.
+        EXPECT_TRUE(prefs.gravados.empty());
+        EXPECT_EQ(prefs.valores["Save"], c.texto);
+        if (c.padroes.empty())
+            EXPECT_TRUE(novas.empty());
+        else
+            EXPECT_EQ(novas, std::vector<std::string> { "Save lido com valores padrao em: " + c.padroes });
     }
 }
 
