@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -123,6 +124,21 @@ std::string load_settings(const std::string& path, app::Settings& s)
         if (!j["homolog"].is_boolean())
             return path + ": \"homolog\" must be true or false";
         s.homolog = j["homolog"].get<bool>();
+    }
+    return {};
+}
+
+// Logins and results travel only over TLS: an address of another scheme,
+// from the settings file or the build, stops the app before it sends one.
+std::string check_addresses(const app::Settings& s)
+{
+    for (auto [key, address] : { std::pair { "production", &s.production }, { "staging", &s.staging },
+             { "connectivity", &s.connectivity } }) {
+        std::string scheme = address->substr(0, 8);
+        for (char& c : scheme)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (scheme != "https://" || address->size() == 8)
+            return std::string("\"") + key + "\" must be an https:// address, not \"" + *address + "\"";
     }
     return {};
 }
@@ -254,6 +270,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "aula: %s\n", err.c_str());
             return 2;
         }
+    if (auto err = check_addresses(s); !err.empty()) {
+        std::fprintf(stderr, "aula: %s%s\n", a.config.empty() ? "" : (a.config + ": ").c_str(), err.c_str());
+        return 2;
+    }
     bool headless = a.headless || !a.script.empty();
     platform::Options opt;
     opt.headless = headless;

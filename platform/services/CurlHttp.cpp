@@ -204,7 +204,9 @@ private:
         transfer.id = start.id;
         m_easy_of[start.id] = easy;
         curl_easy_setopt(easy, CURLOPT_URL, start.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        // TLS only, for every request and any redirect a server may send.
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, k_connect_timeout_s);

@@ -76,6 +76,13 @@ protected:
         s_port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(s_port, 0);
         s_thread = std::thread([] { s_server->listen_after_bind(); });
+
+        // The same answer without TLS.
+        s_plain = std::make_unique<httplib::Server>();
+        s_plain->Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("clear", "text/plain"); });
+        s_plain_port = s_plain->bind_to_any_port("127.0.0.1");
+        ASSERT_GT(s_plain_port, 0);
+        s_plain_thread = std::thread([] { s_plain->listen_after_bind(); });
     }
 
     static void TearDownTestSuite()
@@ -84,6 +91,9 @@ protected:
         s_server->stop();
         s_thread.join();
         s_server.reset();
+        s_plain->stop();
+        s_plain_thread.join();
+        s_plain.reset();
         std::error_code ec;
         fs::remove_all(s_certs, ec);
         fs::remove_all(s_other_ca, ec);
@@ -143,6 +153,9 @@ protected:
     static inline std::unique_ptr<httplib::SSLServer> s_server;
     static inline std::thread s_thread;
     static inline int s_port { 0 };
+    static inline std::unique_ptr<httplib::Server> s_plain;
+    static inline std::thread s_plain_thread;
+    static inline int s_plain_port { 0 };
     static inline std::mutex s_mutex;
     static inline std::condition_variable s_changed;
     static inline std::set<int> s_ports;
@@ -167,6 +180,7 @@ TEST_F(HttpTest, TellsAnswersFromNetworkFailures)
         { "unknown CA", url("/ok"), (s_other_ca / "ca.crt").string(), true, 0, "" },
         { "system CAs only", url("/ok"), "", true, 0, "" },
         { "not a web scheme", "file:///etc/hostname", ca(), true, 0, "" },
+        { "plain http", "http://127.0.0.1:" + std::to_string(s_plain_port) + "/ok", ca(), true, 0, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
