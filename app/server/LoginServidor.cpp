@@ -32,6 +32,25 @@ void LoginServidor::SelecionaUnidade(const std::string& id, const std::string& c
     JaescolheuUnidade = true;
 }
 
+std::string LoginServidor::MascaraCodigos(std::string_view lista)
+{
+    // The unit code stands in for the password in "login_unidade": it is
+    // shown as the password field shows a password, eight '*' whatever its length.
+    std::string r;
+    bool primeira = true;
+    for (const auto& peca : Separa(lista, '*')) {
+        if (!primeira)
+            r += '*';
+        primeira = false;
+        auto partes = Separa(peca, '|');
+        if (partes.size() >= 3)
+            partes[2] = "********";
+        for (size_t i = 0; i < partes.size(); ++i)
+            r += (i ? "|" : "") + partes[i];
+    }
+    return r;
+}
+
 std::optional<std::vector<Unidade>> LoginServidor::LeUnidades(std::string_view lista)
 {
     std::vector<Unidade> unidades;
@@ -71,15 +90,16 @@ engine::Task<RespostaLogin> LoginServidor::FazLoginNoServidor(std::string login,
         ControleInfos::Debug("ERROR RETORNO login");
         co_return falha(ControleInfos::MsgErroServidor);
     }
-    ControleInfos::Debug(*payload);
+    bool listaUnidades = payload->find("Unidades") != std::string::npos && !JaescolheuUnidade;
+    ControleInfos::Debug(listaUnidades ? MascaraCodigos(*payload) : *payload);
 
-    if (payload->find("Unidades") != std::string::npos && !JaescolheuUnidade) {
+    if (listaUnidades) {
         ControleInfos::Debug("USUÁRIO COM MAIS DE UMA UNIDADE==========>>>");
         std::string lista = *payload;
         static const std::string prefixo = "Unidades*";
         for (size_t p; (p = lista.find(prefixo)) != std::string::npos;)
             lista.erase(p, prefixo.size());
-        ControleInfos::Debug(lista);
+        ControleInfos::Debug(MascaraCodigos(lista));
         auto unidades = LeUnidades(lista);
         if (!unidades) {
             ControleInfos::Debug("Lista de unidades incompleta");

@@ -58,6 +58,8 @@ public:
     // The units of a list payload with "Unidades*" already removed; none
     // when a piece has fewer than three parts.
     static std::optional<std::vector<Unidade>> LeUnidades(std::string_view lista);
+    // The unit list as the debug log gets it: every unit code as "********".
+    static std::string MascaraCodigos(std::string_view lista);
 };
 
 } // namespace app

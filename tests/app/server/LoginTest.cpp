@@ -138,7 +138,12 @@ TEST_F(Login, AUserOfSeveralUnitsChoosesOne)
     EXPECT_TRUE(login.MaisdeUmaUnidade);
     EXPECT_TRUE(log.tem("USUÁRIO TEM ESPAÇO==============="));
     EXPECT_TRUE(log.tem("USUÁRIO COM MAIS DE UMA UNIDADE==========>>>"));
-    EXPECT_TRUE(log.tem("1|Centro|c-1*2|Zona Norte|c&2*3|Sul|c3"));
+    // The unit codes are credentials: masked in both lines that show the list.
+    EXPECT_TRUE(log.tem("Unidades*1|Centro|*********2|Zona Norte|*********3|Sul|********"));
+    EXPECT_TRUE(log.tem("1|Centro|*********2|Zona Norte|*********3|Sul|********"));
+    for (const auto& linha : log.lines())
+        for (const char* codigo : { "c-1", "c&2", "|c3" })
+            EXPECT_EQ(linha.find(codigo), std::string::npos) << linha;
     EXPECT_EQ(salvo(), k_vazio);
 
     // The unit's reply names "Unidades" too; after a choice it is a user record.
