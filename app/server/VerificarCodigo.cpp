@@ -3,9 +3,12 @@
 // Sections: book families · verification
 //
 // Everything the server sends is checked before anything is written: a short
-// code data, a book without records, a malformed record or a lesson number
-// the book's family cannot name ends the task in the error popup, with the
-// lesson state and the score store as they were.
+// code data, a book without readable records, a malformed record of the
+// code's lesson or a book list without payload ends the task in the error
+// popup, with the book, its name, the lesson's records and the score store
+// as they were (only the code's type, lesson and title are taken at once).
+// A malformed record of another lesson is left out and logged: it must not
+// keep the book's other lessons from opening.
 #include "app/lesson/ControleLesson.h"
 #include "app/server/ControleInfos.h"
 #include "app/server/RegistroAtividade.h"
@@ -182,13 +185,9 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
         InstanciaMsgErro(MsgNaoTemLivro);
         co_return;
     }
-    // A book name left over from another book must not name this one's folder.
-    const bool mesmoLivro = ControleLesson::IdLivro == idLivro;
-    ControleLesson::IdLivro = idLivro;
     const Familia familia = FamiliaDoLivro(idLivro);
 
-    // The book's records, every one checked before the lesson or the score
-    // skeleton is touched.
+    // The book's records. Only the code's lesson must be wholly readable.
     std::vector<RegistroAtividade> registros;
     {
         auto pedido = EnviarComando(MontaComando("pegaAtvsLivro", { { "idLivro", idLivro } }));
@@ -199,21 +198,53 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
             co_return;
         }
         Debug("RESP LESSON INTEIRA: " + *payload);
-        for (auto& texto : RegistroAtividade::SeparaRegistros(*payload))
-            registros.emplace_back(std::move(texto));
+        for (auto& texto : RegistroAtividade::SeparaRegistros(*payload)) {
+            RegistroAtividade registro(std::move(texto));
+            const std::string& n = registro[RegistroAtividade::NumeroLesson];
+            if (registro.completo() && LegendaLesson(familia, n)) {
+                registros.push_back(std::move(registro));
+                continue;
+            }
+            if (DaLesson(familia, n, ControleLesson::StrLesson)) {
+                FalhaServidor("Registro malformado: " + registro.texto());
+                co_return;
+            }
+            Debug("Registro malformado de outra lesson, ignorado: " + registro.texto());
+        }
     }
-    // No records at all would store an empty skeleton that is never rebuilt.
+    // No readable record would store an empty skeleton that is never rebuilt.
     if (registros.empty()) {
         FalhaServidor("Livro sem atividades: " + idLivro);
         co_return;
     }
-    for (const auto& r : registros) {
-        if (!r.completo() || !LegendaLesson(familia, r[RegistroAtividade::NumeroLesson])) {
-            FalhaServidor("Registro malformado: " + r.texto());
+
+    // The book's name, which is also its media folder.
+    std::optional<std::string> nomeLivro;
+    {
+        auto pedido = EnviarComando(MontaComando("adm_pega_livros"));
+        engine::HttpReply r = co_await pedido;
+        auto payload = RecortaPayload(r.body);
+        if (!payload) {
+            FalhaServidor("ERROR RETORNO adm_pega_livros: " + TextoErro(r, {}));
             co_return;
+        }
+        for (const auto& entrada : Separa(*payload, '*')) {
+            auto partes = Separa(entrada, '|');
+            if (partes.size() >= 2 && partes[0] == idLivro)
+                nomeLivro = partes[1];
         }
     }
 
+    // Everything is checked: the lesson state and the score store change now.
+    if (nomeLivro) {
+        ControleLesson::StrLivro = *nomeLivro;
+    } else {
+        Debug("Livro fora da lista de livros: " + idLivro);
+        // A book name left over from another book must not name this one's folder.
+        if (ControleLesson::IdLivro != idLivro)
+            ControleLesson::StrLivro.clear();
+    }
+    ControleLesson::IdLivro = idLivro;
     ControleLesson::ListaConteudoAtividade = {};
     ControleLesson::LoadSave();
     bool constroi = true;
@@ -226,30 +257,6 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
             ControleLesson::ListaConteudoAtividade.push_back(r.texto());
     if (constroi)
         ControleLesson::SalvarLista(MontaEsqueleto(familia, registros));
-
-    // The book's name, which is also its media folder.
-    {
-        auto pedido = EnviarComando(MontaComando("adm_pega_livros"));
-        engine::HttpReply r = co_await pedido;
-        auto payload = RecortaPayload(r.body);
-        if (!payload) {
-            FalhaServidor("ERROR RETORNO adm_pega_livros: " + TextoErro(r, {}));
-            co_return;
-        }
-        bool achou = false;
-        for (const auto& entrada : Separa(*payload, '*')) {
-            auto partes = Separa(entrada, '|');
-            if (partes.size() >= 2 && partes[0] == idLivro) {
-                ControleLesson::StrLivro = partes[1];
-                achou = true;
-            }
-        }
-        if (!achou) {
-            Debug("Livro fora da lista de livros: " + idLivro);
-            if (!mesmoLivro)
-                ControleLesson::StrLivro.clear();
-        }
-    }
 
     Debug("Abrindo Lesson: " + ControleLesson::NomeJogo + " | " + ControleLesson::StrLesson + " | "
         + ControleLesson::StrLivro + " | " + std::to_string(ControleLesson::ListaConteudoAtividade.size())

@@ -301,8 +301,6 @@ TEST_F(VerificarCodigo, EveryMalformedReplyEndsInTheServerPopupWithNothingWritte
         { "a record of nine fields", pagina(bom), pagina(registro("57", "1", 1) + "$$57#1#Q#a#Q#a#R#0#0"), pagina(k_livros) },
         { "field 9 not a number", pagina(bom), pagina(registro("57", "1", 1) + "$$57#1#Q#a#Q#a#R#0#0#x9"), pagina(k_livros) },
         { "lesson number not a number", pagina(bom), pagina("57# 1#Q#a#Q#a#R#0#0#9"), pagina(k_livros) },
-        { "lesson number past the sub-lesson table", pagina(bom), pagina(registro("57", "1", 1) + "$$" + registro("57", "21", 2)),
-            pagina(k_livros) },
         { "book list without label", pagina(bom), pagina(registro("57", "1", 1)), "<html></html>" },
     };
     for (const auto& c : casos) {
@@ -321,11 +319,9 @@ TEST_F(VerificarCodigo, EveryMalformedReplyEndsInTheServerPopupWithNothingWritte
         EXPECT_EQ(overlays(), 0u);
         quadro(120);
         EXPECT_EQ(engine->screens().active(), "Tela");
-        const bool lido = std::string(c.nome) == "book list without label";
-        EXPECT_EQ(prefs.get("SaveScore_57").has_value(), lido);
-        if (!lido) {
-            EXPECT_EQ(ControleLesson::ListaConteudoAtividade, std::vector<std::string> { "anterior" });
-        }
+        EXPECT_FALSE(prefs.get("SaveScore_57").has_value());
+        EXPECT_EQ(ControleLesson::ListaConteudoAtividade, std::vector<std::string> { "anterior" });
+        EXPECT_EQ(ControleLesson::IdLivro, "");
         engine->screens().open("Tela");
         quadro();
     }
@@ -351,6 +347,84 @@ TEST_F(VerificarCodigo, ABookMissingFromTheBookListNamesNoOtherBooksFolder)
     ASSERT_EQ(engine->screens().active(), "Lesson");
     EXPECT_EQ(ControleLesson::StrLivro, "");
     EXPECT_TRUE(log.contem("Livro fora da lista de livros: 12"));
+}
+
+// A failed load of book 53 must leave book 12 in place: a retry of 53 is
+// not "the same book", so 12's name cannot become 53's media folder.
+TEST_F(VerificarCodigo, AFailedLoadLeavesThePreviousBookAndItsNameUntouched)
+{
+    ControleLesson::IdLivro = "12";
+    ControleLesson::StrLivro = "English Time 12";
+    dadosQR("1#53#TT53A1#53001#Lesson 1#Greetings");
+    struct Caso {
+        const char* nome;
+        bool registrosFalham;
+        std::string livros;
+    } casos[] = {
+        { "records request failed", true, pagina(k_livros) },
+        { "book list without label", false, "<html></html>" },
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.registrosFalham)
+            http.falha_rede("comando=pegaAtvsLivro");
+        else
+            registros("53", registro("53", "1", 1));
+        http.responde("comando=adm_pega_livros", c.livros);
+        verifica("TT53A1");
+        EXPECT_EQ(textoPopup(), ControleInfos::MsgErroServidor);
+        EXPECT_EQ(ControleLesson::IdLivro, "12");
+        EXPECT_EQ(ControleLesson::StrLivro, "English Time 12");
+        EXPECT_FALSE(prefs.get("SaveScore_53"));
+        engine->screens().open("Tela");
+        quadro();
+    }
+
+    // The retry finds 53 missing from the book list: no name, not 12's.
+    registros("53", registro("53", "1", 1));
+    http.responde("comando=adm_pega_livros", pagina("12|English Time 12"));
+    verifica("TT53A1");
+    ASSERT_EQ(engine->screens().active(), "Lesson");
+    EXPECT_EQ(ControleLesson::IdLivro, "53");
+    EXPECT_EQ(ControleLesson::StrLivro, "");
+}
+
+// A malformed record fails only the lesson that holds it; the others open
+// and their skeleton leaves it out.
+TEST_F(VerificarCodigo, AMalformedRecordFailsOnlyItsOwnLesson)
+{
+    const std::string nove = "12#2#Q#a#Q#a#R#0#0";
+    const std::string semId = "12#3#Q#a#Q#a#R#0#0#x9";
+    registros("12", junta({ registro("12", "1", 1), registro("12", "1", 2), registro("12", "2", 3), nove, semId,
+                            "12# 4#Q#a#Q#a#R#0#0#9" }));
+    dadosQR("1#12#EN12A1#12001#Lesson 1#Daily routines");
+    verifica("EN12A1");
+    ASSERT_EQ(engine->screens().active(), "Lesson") << textoPopup();
+    EXPECT_EQ(ControleLesson::ListaConteudoAtividade, (std::vector<std::string> { registro("12", "1", 1), registro("12", "1", 2) }));
+    EXPECT_TRUE(log.tem("Registro malformado de outra lesson, ignorado: " + nove));
+    auto feitas = licoes(*ControleLesson::LeSave(prefs.gravados.at("SaveScore_12")), "12");
+    ASSERT_EQ(feitas.size(), 2u);
+    EXPECT_EQ(feitas[0].ids, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(feitas[1].ids, (std::vector<int> { 3 }));
+
+    for (const char* lesson : { "Lesson 2", "Lesson 3" }) {
+        SCOPED_TRACE(lesson);
+        engine->screens().open("Tela");
+        quadro();
+        dadosQR(std::string("1#12#EN12A2#12002#") + lesson + "#My family");
+        verifica("EN12A2");
+        EXPECT_EQ(textoPopup(), ControleInfos::MsgErroServidor);
+        EXPECT_EQ(ControleLesson::ListaConteudoAtividade, (std::vector<std::string> { registro("12", "1", 1), registro("12", "1", 2) }));
+    }
+
+    // A sub-lesson book's number past its table belongs to no lesson of it.
+    engine->screens().open("Tela");
+    quadro();
+    dadosQR("1#57#EN57A1#57001#Lesson 1-1#Listen");
+    registros("57", junta({ registro("57", "1", 1), registro("57", "21", 2) }));
+    verifica("EN57A1");
+    ASSERT_EQ(engine->screens().active(), "Lesson") << textoPopup();
+    EXPECT_EQ(ControleLesson::ListaConteudoAtividade, std::vector<std::string> { registro("57", "1", 1) });
 }
 
 TEST_F(VerificarCodigo, ALessonThatMatchesNoRecordStillOpens)
