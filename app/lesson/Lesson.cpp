@@ -300,30 +300,8 @@ void Lesson::TerminaQuestao(int32_t id, int32_t status)
         ControleInfos::Debug("QUESTAO SEM REGISTRO NO SCORE: " + std::to_string(id));
         return;
     }
-    // The values are taken now: another question may end during the check.
-    engine::Engine::current().start(node(),
-        tempoEnviaProgresso(ControleInfos::StrSave.IDUser, ControleLesson::IDRodada, ControleLesson::StatusRodada));
-}
-
-engine::Task<> Lesson::tempoEnviaProgresso(std::string idAluno, std::string idRodada, std::string acerto)
-{
-    auto verificacao = ControleInfos::VerificaInternet();
-    bool online = co_await verificacao;
-    if (!online)
-        co_return;
-    auto envio = ControleInfos::SalvarProgressoBD(idAluno, idRodada, acerto);
-    co_await envio;
-}
-
-engine::Task<> Lesson::tempoEnviaRelatorio(std::string porcentagem, std::string idAluno, std::string livro,
-    std::string inicio, std::string fim, std::string lesson)
-{
-    auto verificacao = ControleInfos::VerificaInternet();
-    bool online = co_await verificacao;
-    if (!online)
-        co_return;
-    auto envio = ControleInfos::SalvarRelatorioBD(porcentagem, idAluno, livro, inicio, fim, lesson);
-    co_await envio;
+    // Queued with the values of now: another question may end before it is sent.
+    ControleInfos::SalvarProgressoBD(ControleInfos::StrSave.IDUser, ControleLesson::IDRodada, ControleLesson::StatusRodada);
 }
 
 void Lesson::BarraRodada(int32_t num)
@@ -372,10 +350,9 @@ void Lesson::FimGame()
         }
     }
 
-    // The report carries this activity's values, whatever happens during the check.
-    engine::Engine::current().start(node(),
-        tempoEnviaRelatorio(std::to_string(p), ControleInfos::StrSave.IDUser, ControleLesson::StrLivro,
-            ControleInfos::HorasInicio, ControleInfos::HorasFinal, ControleLesson::StrLesson));
+    // The report carries this activity's values, whenever it is sent.
+    ControleInfos::SalvarRelatorioBD(std::to_string(p), ControleInfos::StrSave.IDUser, ControleLesson::StrLivro,
+        ControleInfos::HorasInicio, ControleInfos::HorasFinal, ControleLesson::StrLesson);
 
     MostraPainel(0, false);
     MostraPainel(escolhido, true);

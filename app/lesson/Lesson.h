@@ -130,9 +130,6 @@ private:
     void TocaFeedback(size_t i);
     void TerminaQuestao(int32_t id, int32_t status);
     engine::Task<> tempoFeedback();
-    engine::Task<> tempoEnviaProgresso(std::string idAluno, std::string idRodada, std::string acerto);
-    engine::Task<> tempoEnviaRelatorio(std::string porcentagem, std::string idAluno, std::string livro,
-        std::string inicio, std::string fim, std::string lesson);
     engine::SoundPlayer* Tocador();
 
     // ------------------------------------------------------------ own state

@@ -4,6 +4,7 @@
 #include "app/lesson/ControleLesson.h"
 #include "app/menus/CampoCodigo.h"
 #include "app/server/ControleInfos.h"
+#include "app/server/FilaEnvio.h"
 #include "engine/Components.h"
 #include "engine/Engine.h"
 
@@ -25,7 +26,8 @@ void MenuPrincipal::describe(engine::ControllerBuilder<MenuPrincipal>& b)
         .field("painelLoad", &MenuPrincipal::painelLoad)
         .field("modeloBotaoUnidade", &MenuPrincipal::modeloBotaoUnidade)
         .field("contentBotoes", &MenuPrincipal::contentBotoes)
-        .field("CampoLivros", &MenuPrincipal::CampoLivros);
+        .field("CampoLivros", &MenuPrincipal::CampoLivros)
+        .field("CampoFilaEnvio", &MenuPrincipal::CampoFilaEnvio);
     b.op("VerificaLogin", &MenuPrincipal::VerificaLogin)
         .op("MostrarSenha", &MenuPrincipal::MostrarSenha)
         .op("CliqueEsqueceuSenha", &MenuPrincipal::CliqueEsqueceuSenha)
@@ -110,6 +112,21 @@ void MenuPrincipal::on_awake()
     ControleLesson::LoadSave();
     if (ControleInfos::StrSave.IDUser != "0")
         MostraHome();
+    // Results kept from earlier (offline, or before a restart) go out now.
+    FilaEnvio::Envia();
+    MostraFilaEnvio();
+}
+
+void MenuPrincipal::on_update(double) { MostraFilaEnvio(); }
+
+void MenuPrincipal::MostraFilaEnvio()
+{
+    const size_t n = FilaEnvio::Quantidade();
+    if (n == m_filaMostrada || !CampoFilaEnvio)
+        return;
+    m_filaMostrada = n;
+    escreve(CampoFilaEnvio, FilaEnvio::TextoAguardando(n));
+    mostra(CampoFilaEnvio.get(), n > 0);
 }
 
 void MenuPrincipal::MostraHome()

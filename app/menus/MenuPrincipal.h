@@ -37,6 +37,9 @@ public:
     engine::NodeRef contentBotoes;
     // The home panel's list of the user's books (a text; may be left out).
     engine::NodeRef CampoLivros;
+    // The home panel's "N resultados aguardando envio", shown while the
+    // outbox holds any (a text; may be left out).
+    engine::NodeRef CampoFilaEnvio;
 
     static constexpr double k_tempoMostraSenha = 2.0;
     static constexpr double k_tempoVoltaEmail = 2.0;
@@ -61,6 +64,7 @@ public:
     static std::string UrlPortal();
 
     void on_awake() override;
+    void on_update(double dt) override;
 
     // For tests and scripts: the login conversation and the unit buttons.
     const LoginServidor& login() const { return m_login; }
@@ -72,6 +76,7 @@ private:
     void RespostaDoLogin(RespostaLogin r);
     void MostraHome();
     void MostraLivros();
+    void MostraFilaEnvio();
     void CriaBotoesUnidades(const std::vector<Unidade>& unidades);
     void FalhaLogin(const std::string& msg);
     engine::Task<> tempoVerificaLogin(std::string login, std::string senha);
@@ -83,6 +88,7 @@ private:
     bool bloqueiaMostraSenha { false };
     bool bloqueiaClique { false };
     std::vector<engine::NodeRef> botoesUnidades;
+    size_t m_filaMostrada { static_cast<size_t>(-1) };
     LoginServidor m_login;
 };
 

@@ -1,4 +1,5 @@
 #include "app/server/ControleInfos.h"
+#include "app/server/FilaEnvio.h"
 
 #include "app/AppConfig.h"
 #include "app/server/LeituraSalva.h"
@@ -35,6 +36,7 @@ void ControleInfos::ValoresIniciais()
     HorasFinal.clear();
     GuardaGO = {};
     StrSave = Save {};
+    FilaEnvio::ValoresIniciais();
 }
 
 // ---------------------------------------------------------------- commands

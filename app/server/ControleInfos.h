@@ -142,15 +142,16 @@ public:
     // ------------------------------------------------------------ uploads
     // Stamps the local time "HH:mm:ss" into HorasInicio (inicio) or HorasFinal.
     static void HorasAtividade(bool inicio);
-    // "registraAtvQR" of the question recorded last (IDRodada, StatusRodada).
-    static engine::Task<> SalvarProgressoBD();
+    // "registraAtvQR" of the question recorded last (IDRodada, StatusRodada),
+    // put in the outbox (FilaEnvio), which sends it when it can.
+    static void SalvarProgressoBD();
     // The same with the values taken when the question ended.
-    static engine::Task<> SalvarProgressoBD(std::string idAluno, std::string idRodada, std::string acerto);
-    // "trabalho_aluno": the score in percent (a whole number, no sign) with
-    // the current book, lesson and times.
-    static engine::Task<> SalvarRelatorioBD(std::string strPorcentagem);
+    static void SalvarProgressoBD(std::string idAluno, std::string idRodada, std::string acerto);
+    // "trabalho_aluno" into the outbox: the score in percent (a whole number,
+    // no sign) with the current book, lesson and times.
+    static void SalvarRelatorioBD(std::string strPorcentagem);
     // The same with the values taken when the activity ended.
-    static engine::Task<> SalvarRelatorioBD(std::string strPorcentagem, std::string idAluno, std::string livro,
+    static void SalvarRelatorioBD(std::string strPorcentagem, std::string idAluno, std::string livro,
         std::string inicio, std::string fim, std::string lesson);
     // "pegaRegistros" of the current book; the reply goes to the debug log.
     static engine::Task<> CarregarProgressoBD();

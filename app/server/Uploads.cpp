@@ -2,11 +2,13 @@
 // ends ("registraAtvQR"), each finished activity ("trabalho_aluno"), and the
 // read-back of a book's records ("pegaRegistros", debug log only).
 //
-// Fire-and-forget: replies only reach the debug log. Each upload carries the
-// values it was started with; the callers take them when the question or
-// the activity ends, before their connectivity check.
+// The two reports go through the outbox (FilaEnvio): stored on the device
+// first, sent when there is a connection, kept until the server replied.
+// Each carries the values it was started with; the callers take them when
+// the question or the activity ends.
 #include "app/lesson/ControleLesson.h"
 #include "app/server/ControleInfos.h"
+#include "app/server/FilaEnvio.h"
 #include "engine/Engine.h"
 
 #include <ctime>
@@ -26,8 +28,6 @@ std::string HoraLocal()
     std::strftime(buf, sizeof buf, "%H:%M:%S", &t);
     return buf;
 }
-
-bool ErroHttp(const engine::HttpReply& r) { return !r.network_error && (r.status < 200 || r.status >= 300); }
 }
 
 void ControleInfos::HorasAtividade(bool inicio)
@@ -35,45 +35,30 @@ void ControleInfos::HorasAtividade(bool inicio)
     (inicio ? HorasInicio : HorasFinal) = HoraLocal();
 }
 
-engine::Task<> ControleInfos::SalvarProgressoBD()
+void ControleInfos::SalvarProgressoBD()
 {
-    return SalvarProgressoBD(StrSave.IDUser, ControleLesson::IDRodada, ControleLesson::StatusRodada);
+    SalvarProgressoBD(StrSave.IDUser, ControleLesson::IDRodada, ControleLesson::StatusRodada);
 }
 
-engine::Task<> ControleInfos::SalvarProgressoBD(std::string idAluno, std::string idRodada, std::string acerto)
+void ControleInfos::SalvarProgressoBD(std::string idAluno, std::string idRodada, std::string acerto)
 {
-    auto pedido = EnviarComando(MontaComando("registraAtvQR", { { "idAluno", idAluno }, { "idDadosJogos", idRodada }, { "acerto", acerto } }));
-    engine::HttpReply r = co_await pedido;
-    if (!r.ok()) {
-        Debug("Error Gravacao Atividade");
-        co_return;
-    }
-    if (auto payload = RecortaPayload(r.body))
-        Debug("RESP GRAVACAO: " + *payload);
+    FilaEnvio::Guarda("registraAtvQR",
+        { { "idAluno", std::move(idAluno) }, { "idDadosJogos", std::move(idRodada) }, { "acerto", std::move(acerto) } });
 }
 
-engine::Task<> ControleInfos::SalvarRelatorioBD(std::string strPorcentagem)
+void ControleInfos::SalvarRelatorioBD(std::string strPorcentagem)
 {
-    return SalvarRelatorioBD(std::move(strPorcentagem), StrSave.IDUser, ControleLesson::StrLivro, HorasInicio, HorasFinal,
+    SalvarRelatorioBD(std::move(strPorcentagem), StrSave.IDUser, ControleLesson::StrLivro, HorasInicio, HorasFinal,
         ControleLesson::StrLesson);
 }
 
-engine::Task<> ControleInfos::SalvarRelatorioBD(std::string strPorcentagem, std::string idAluno, std::string livro,
+void ControleInfos::SalvarRelatorioBD(std::string strPorcentagem, std::string idAluno, std::string livro,
     std::string inicio, std::string fim, std::string lesson)
 {
-    const std::string score = strPorcentagem + "%";
-    const std::string url = MontaComando("trabalho_aluno",
-        { { "id_aluno", idAluno }, { "trabalho", "Nimbo qr" }, { "livro", livro }, { "score", score }, { "hini", inicio },
-            { "hfim", fim }, { "nivel", lesson } });
-    auto pedido = EnviarComando(url);
-    engine::HttpReply r = co_await pedido;
-    if (!r.ok()) {
-        Debug(std::string("Error Gravacao Relatorio: ") + (r.network_error ? "True" : "False") + " >> "
-            + (ErroHttp(r) ? "True" : "False") + " >> " + TextoErro(r, url));
-        co_return;
-    }
-    if (auto payload = RecortaPayload(r.body))
-        Debug("RESP GRAVACAO RELATORIO: " + *payload);
+    FilaEnvio::Guarda("trabalho_aluno",
+        { { "id_aluno", std::move(idAluno) }, { "trabalho", "Nimbo qr" }, { "livro", std::move(livro) },
+            { "score", strPorcentagem + "%" }, { "hini", std::move(inicio) }, { "hfim", std::move(fim) },
+            { "nivel", std::move(lesson) } });
 }
 
 engine::Task<> ControleInfos::CarregarProgressoBD()
