@@ -25,6 +25,7 @@ void Lesson::describe(engine::ControllerBuilder<Lesson>& b)
         .list("ListaGOReview", &Lesson::ListaGOReview)
         .field("CampoAcerto", &Lesson::CampoAcerto)
         .field("CampoErro", &Lesson::CampoErro)
+        .field("FeedbackFimTentativas", &Lesson::FeedbackFimTentativas)
         .field("CampoScoreVitoria", &Lesson::CampoScoreVitoria)
         .field("CampoScoreDerrota", &Lesson::CampoScoreDerrota)
         .field("PainelSemAtividade", &Lesson::PainelSemAtividade)
@@ -209,8 +210,13 @@ void Lesson::AtivarCanvasLesson()
         l->RetirarCanvas();
 }
 
-void Lesson::MostraFeedback(size_t i)
+void Lesson::MostraFeedback(size_t i, bool ultimaTentativa)
 {
+    if (i == 1 && FeedbackFimTentativas) {
+        FeedbackFimTentativas->set_shown(ultimaTentativa);
+        if (CampoErro)
+            CampoErro->set_shown(!ultimaTentativa);
+    }
     if (engine::Node* box = em(ListaBoxAcertoErro, i)) {
         box->bring_to_front();
         box->set_shown(true);
@@ -256,8 +262,8 @@ engine::Task<> Lesson::VerificarAcerto(int32_t id, std::string titulo, bool acer
         terminou = true;
     } else {
         TocaFeedback(1);
-        MostraFeedback(1);
         ++m_contErroRodada;
+        MostraFeedback(1, m_contErroRodada >= 2);
         if (m_contErroRodada >= 2) {
             if (!Review) {
                 ++Erro;

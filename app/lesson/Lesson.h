@@ -68,6 +68,9 @@ public:
     std::vector<engine::NodeRef> ListaGOReview;        // 0 line template, 1 container
     engine::NodeRef CampoAcerto;
     engine::NodeRef CampoErro;
+    // Shown in the wrong-answer box instead of CampoErro after the last try,
+    // which invites no other (may be left out).
+    engine::NodeRef FeedbackFimTentativas;
     engine::NodeRef CampoScoreVitoria;
     engine::NodeRef CampoScoreDerrota;
     // Shown instead of an activity whose panel design does not exist; its
@@ -126,7 +129,7 @@ private:
     void MostraSemAtividade(const std::string& motivo);
     void MostraPainel(size_t i, bool shown);
     void EscondeTodos();
-    void MostraFeedback(size_t i);
+    void MostraFeedback(size_t i, bool ultimaTentativa = false);
     void TocaFeedback(size_t i);
     void TerminaQuestao(int32_t id, int32_t status);
     engine::Task<> tempoFeedback();

@@ -224,6 +224,51 @@ TEST_F(LessonScreenTest, FeedbackHidesAtExactlyTwoSeconds)
     }
 }
 
+TEST_F(LessonScreenTest, TheLastWrongTryInvitesNoOther)
+{
+    questoes(2);
+    abre("TipoJogo_0");
+    ASSERT_TRUE(lesson().FeedbackFimTentativas);
+    auto convida = [&] { return mostrado(lesson().CampoErro) && !mostrado(lesson().FeedbackFimTentativas); };
+    lesson().Julga(0, "", false, [](bool) { });
+    EXPECT_TRUE(convida()) << "first wrong answer: a second try follows";
+    avanca(2);
+    lesson().Julga(0, "", false, [](bool) { });
+    EXPECT_TRUE(feedback(1));
+    EXPECT_FALSE(mostrado(lesson().CampoErro)) << "no try-again after the last try";
+    EXPECT_TRUE(mostrado(lesson().FeedbackFimTentativas));
+    EXPECT_EQ(texto(lesson().CampoErro), "Try Again!") << "the caption itself stays";
+    avanca(2);
+    lesson().Julga(1, "", false, [](bool) { });
+    EXPECT_TRUE(convida()) << "the next question has its second chance again";
+}
+
+// The answers, questions and pictures of every type sit in the activity
+// holder; the feedback covers only the header, at any window shape.
+TEST_F(LessonScreenTest, FeedbackStaysInTheHeaderBandAtEverySize)
+{
+    questoes(1);
+    abre("TipoJogo_0");
+    engine::Node* cabecalho = lesson().node()->find_child("Cabecalho");
+    ASSERT_NE(cabecalho, nullptr);
+    engine::Node& suporte = painel(5);
+    for (engine::Vec2 tela : { engine::Vec2 { 720, 1280 }, engine::Vec2 { 360, 640 }, engine::Vec2 { 1080, 2400 },
+             engine::Vec2 { 1280, 720 }, engine::Vec2 { 768, 1024 } }) {
+        engine->set_viewport(tela);
+        engine->layout();
+        const engine::Rect c = cabecalho->world_rect();
+        const engine::Rect a = suporte.world_rect();
+        EXPECT_LE(c.y + c.h, a.y + 0.5f) << tela.x << "x" << tela.y;
+        for (const auto& box : lesson().ListaBoxAcertoErro) {
+            const engine::Rect b = box->world_rect();
+            EXPECT_FALSE(b.overlaps(a)) << box->name() << " " << tela.x << "x" << tela.y;
+            EXPECT_GE(b.y, c.y - 0.5f);
+            EXPECT_LE(b.y + b.h, c.y + c.h + 0.5f);
+            EXPECT_GE(b.w, c.w - 0.5f) << "a band as wide as the header";
+        }
+    }
+}
+
 // ---------------------------------------------------------------- redo
 TEST_F(LessonScreenTest, RedoThatTurnsTheQuestionRightDropsItsEntry)
 {
