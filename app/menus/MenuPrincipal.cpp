@@ -27,7 +27,8 @@ void MenuPrincipal::describe(engine::ControllerBuilder<MenuPrincipal>& b)
         .field("modeloBotaoUnidade", &MenuPrincipal::modeloBotaoUnidade)
         .field("contentBotoes", &MenuPrincipal::contentBotoes)
         .field("CampoLivros", &MenuPrincipal::CampoLivros)
-        .field("CampoFilaEnvio", &MenuPrincipal::CampoFilaEnvio);
+        .field("CampoFilaEnvio", &MenuPrincipal::CampoFilaEnvio)
+        .field("CampoSaudacao", &MenuPrincipal::CampoSaudacao);
     b.op("VerificaLogin", &MenuPrincipal::VerificaLogin)
         .op("MostrarSenha", &MenuPrincipal::MostrarSenha)
         .op("CliqueEsqueceuSenha", &MenuPrincipal::CliqueEsqueceuSenha)
@@ -90,6 +91,35 @@ std::string Inicial(const std::string& nome)
     return nome.substr(ini, n - ini);
 }
 
+// The first name of the logged-in user, for the greeting only.
+constexpr const char* k_chaveNome = "NomeAluno";
+
+std::string PrimeiroNome(const std::string& nome)
+{
+    size_t ini = nome.find_first_not_of(' ');
+    if (ini == std::string::npos)
+        return {};
+    return nome.substr(ini, nome.find(' ', ini) - ini);
+}
+
+void GuardaNome(const std::string& nome)
+{
+    engine::Prefs* prefs = engine::Engine::current().services().prefs;
+    if (!prefs)
+        return;
+    if (nome.empty())
+        prefs->remove(k_chaveNome);
+    else
+        prefs->set(k_chaveNome, nome);
+    prefs->flush();
+}
+
+std::string NomeGuardado()
+{
+    engine::Prefs* prefs = engine::Engine::current().services().prefs;
+    return prefs ? prefs->get(k_chaveNome).value_or("") : std::string();
+}
+
 void ativa(const engine::NodeRef& r, bool on)
 {
     if (!r)
@@ -139,7 +169,16 @@ void MenuPrincipal::MostraHome()
     mostra(painelUnidades.get(), false);
     ControleInfos::LoadSave();
     MostraLivros();
+    MostraSaudacao();
 }
+
+std::string MenuPrincipal::Saudacao(const std::string& nome)
+{
+    std::string primeiro = PrimeiroNome(nome);
+    return primeiro.empty() ? "Olá!" : "Olá, " + primeiro + "!";
+}
+
+void MenuPrincipal::MostraSaudacao() { escreve(CampoSaudacao, Saudacao(NomeGuardado())); }
 
 void MenuPrincipal::MostraLivros()
 {
@@ -207,6 +246,7 @@ void MenuPrincipal::RespostaDoLogin(RespostaLogin r)
 {
     switch (r.tipo) {
     case RespostaLogin::Tipo::Logado:
+        GuardaNome(PrimeiroNome(r.nome));
         MostraHome();
         return;
     case RespostaLogin::Tipo::Unidades:
@@ -409,6 +449,7 @@ void MenuPrincipal::Logoff()
 void MenuPrincipal::TrocarUsuario()
 {
     ControleInfos::NewIDUser("0", true);
+    GuardaNome("");
     CarregaCena("MenuPrincipal");
 }
 

@@ -37,6 +37,9 @@ public:
     engine::NodeRef contentBotoes;
     // The home panel's list of the user's books (a text; may be left out).
     engine::NodeRef CampoLivros;
+    // The home panel's greeting: "Olá, NAME!" with the first name of the
+    // login reply, kept on the device until the user switches (may be left out).
+    engine::NodeRef CampoSaudacao;
     // The home panel's "N resultados aguardando envio", shown while the
     // outbox holds any (a text; may be left out).
     engine::NodeRef CampoFilaEnvio;
@@ -60,6 +63,9 @@ public:
     // The unit panel's way back to the login panel.
     void FechaUnidades();
 
+    // The greeting for a name: "Olá, Ana!" for "Ana Souza", "Olá!" without one.
+    static std::string Saudacao(const std::string& nome);
+
     // The student portal's page (a setting: the whole address).
     static std::string UrlPortal();
 
@@ -76,6 +82,7 @@ private:
     void RespostaDoLogin(RespostaLogin r);
     void MostraHome();
     void MostraLivros();
+    void MostraSaudacao();
     void MostraFilaEnvio();
     void CriaBotoesUnidades(const std::vector<Unidade>& unidades);
     void FalhaLogin(const std::string& msg);

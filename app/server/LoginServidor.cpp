@@ -126,7 +126,24 @@ engine::Task<RespostaLogin> LoginServidor::FazLoginNoServidor(std::string login,
     }
     RespostaLogin resposta;
     resposta.tipo = RespostaLogin::Tipo::Logado;
+    resposta.nome = NomeDoRegistro(*payload);
     co_return resposta;
+}
+
+std::string LoginServidor::NomeDoRegistro(std::string_view registro)
+{
+    for (int campo = 0; campo < 2; ++campo) {
+        size_t p = registro.find('*');
+        if (p == std::string_view::npos)
+            return {};
+        registro.remove_prefix(p + 1);
+    }
+    registro = registro.substr(0, registro.find('*'));
+    size_t ini = registro.find_first_not_of(" \t");
+    if (ini == std::string_view::npos)
+        return {};
+    size_t fim = registro.find_last_not_of(" \t");
+    return std::string(registro.substr(ini, fim - ini + 1));
 }
 
 engine::Task<> LoginServidor::FazLoginNoServidor(std::string login, std::string password,

@@ -35,6 +35,7 @@ struct RespostaLogin {
     Tipo tipo { Tipo::Falhou };
     std::string msg;                 // Incorreto, Falhou: the text to show
     std::vector<Unidade> unidades;   // Unidades
+    std::string nome;                // Logado: the user's name (user record field 2), may be empty
 };
 
 class LoginServidor {
@@ -58,6 +59,9 @@ public:
     // The units of a list payload with "Unidades*" already removed; none
     // when a piece has fewer than three parts.
     static std::optional<std::vector<Unidade>> LeUnidades(std::string_view lista);
+    // Field 2 of a user record ("ID*N*NAME*KDU*BOOKS"), trimmed; empty when
+    // the record has none.
+    static std::string NomeDoRegistro(std::string_view registro);
     // The unit list as the debug log gets it: every unit code as "********".
     static std::string MascaraCodigos(std::string_view lista);
 };

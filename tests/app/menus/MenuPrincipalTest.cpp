@@ -152,6 +152,39 @@ TEST_F(Menu, AFailedUnitLoginReturnsToTheLoginPanelAndTheNextLoginUsesTheTypedCr
     EXPECT_EQ(http.urls.back(), ControleInfos::MontaComando("login_mobile", { { "usuario", "professor" }, { "senha", "outra" } }));
 }
 
+TEST_F(Menu, TheHomePanelGreetsByTheFirstNameOfTheLoginReply)
+{
+    struct Caso {
+        const char* registro;
+        const char* saudacao;
+    };
+    const Caso casos[] = {
+        { "1001*N*Ana Souza*aluno1*12|English Time 12", "Olá, Ana!" },
+        { "2001*S*  Carla Mendes *professor*", "Olá, Carla!" },
+        { "1001*N**aluno1*12|English Time 12", "Olá!" },
+        { "2001*S", "Olá!" },
+    };
+    auto saudacao = [&] { return menu->CampoSaudacao->get<engine::Text>()->text(); };
+    for (const Caso& c : casos) {
+        http.responde("login_mobile", pagina(c.registro));
+        entra("aluno1", "pw");
+        ASSERT_TRUE(ate([&] { return visivel(painel(2)); })) << c.registro;
+        EXPECT_EQ(saudacao(), c.saudacao) << c.registro;
+        // The name stays for the next opening, until the user switches.
+        abre();
+        EXPECT_EQ(saudacao(), c.saudacao) << c.registro;
+        menu->TrocarUsuario();
+        EXPECT_EQ(prefs.gravados.count("NomeAluno"), 0u);
+        avanca(1.1);
+        menu = engine->screens().find_single<MenuPrincipal>();
+        ASSERT_TRUE(menu);
+    }
+    // A user stored before names were kept gets the plain greeting.
+    ControleInfos::NewIDUser("1001", true);
+    abre();
+    EXPECT_EQ(saudacao(), "Olá!");
+}
+
 TEST_F(Menu, ShowPasswordLastsTwoSecondsAndASecondPressDoesNothing)
 {
     menu->MostrarSenha();   // an empty password field: nothing to show
