@@ -28,7 +28,8 @@ void MenuPrincipal::describe(engine::ControllerBuilder<MenuPrincipal>& b)
         .field("contentBotoes", &MenuPrincipal::contentBotoes)
         .field("CampoLivros", &MenuPrincipal::CampoLivros)
         .field("CampoFilaEnvio", &MenuPrincipal::CampoFilaEnvio)
-        .field("CampoSaudacao", &MenuPrincipal::CampoSaudacao);
+        .field("CampoSaudacao", &MenuPrincipal::CampoSaudacao)
+        .list("IconesMostrarSenha", &MenuPrincipal::IconesMostrarSenha);
     b.op("VerificaLogin", &MenuPrincipal::VerificaLogin)
         .op("MostrarSenha", &MenuPrincipal::MostrarSenha)
         .op("CliqueEsqueceuSenha", &MenuPrincipal::CliqueEsqueceuSenha)
@@ -358,13 +359,21 @@ void mostra_como_senha(engine::InputField& f, bool senha)
 }
 }
 
+void MenuPrincipal::MostraIconeSenha(bool mostrando)
+{
+    mostra(painel(IconesMostrarSenha, 0), !mostrando);
+    mostra(painel(IconesMostrarSenha, 1), mostrando);
+}
+
 engine::Task<> MenuPrincipal::tempoMostraSenha()
 {
     if (auto* f = campo(painel(CampoUsuarioSenha, 1)))
         mostra_como_senha(*f, false);
+    MostraIconeSenha(true);
     co_await engine::wait_seconds(k_tempoMostraSenha);
     if (auto* f = campo(painel(CampoUsuarioSenha, 1)))
         mostra_como_senha(*f, true);
+    MostraIconeSenha(false);
     bloqueiaMostraSenha = false;
 }
 

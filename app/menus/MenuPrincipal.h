@@ -40,6 +40,9 @@ public:
     // The home panel's greeting: "Olá, NAME!" with the first name of the
     // login reply, kept on the device until the user switches (may be left out).
     engine::NodeRef CampoSaudacao;
+    // The show-password button's looks: 0 while the password is masked,
+    // 1 while it shows (may be left out).
+    std::vector<engine::NodeRef> IconesMostrarSenha;
     // The home panel's "N resultados aguardando envio", shown while the
     // outbox holds any (a text; may be left out).
     engine::NodeRef CampoFilaEnvio;
@@ -83,6 +86,7 @@ private:
     void MostraHome();
     void MostraLivros();
     void MostraSaudacao();
+    void MostraIconeSenha(bool mostrando);
     void MostraFilaEnvio();
     void CriaBotoesUnidades(const std::vector<Unidade>& unidades);
     void FalhaLogin(const std::string& msg);

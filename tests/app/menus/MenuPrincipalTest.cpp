@@ -187,19 +187,28 @@ TEST_F(Menu, TheHomePanelGreetsByTheFirstNameOfTheLoginReply)
 
 TEST_F(Menu, ShowPasswordLastsTwoSecondsAndASecondPressDoesNothing)
 {
+    // The button's look follows: the eye while masked, struck through while shown.
+    auto olho_riscado = [&] {
+        EXPECT_NE(visivel(menu->IconesMostrarSenha.at(0).get()), visivel(menu->IconesMostrarSenha.at(1).get()));
+        return visivel(menu->IconesMostrarSenha.at(1).get());
+    };
     menu->MostrarSenha();   // an empty password field: nothing to show
     EXPECT_TRUE(senha()->password);
+    EXPECT_FALSE(olho_riscado());
 
     senha()->set_text("segredo");
     menu->MostrarSenha();
     EXPECT_FALSE(senha()->password);
+    EXPECT_TRUE(olho_riscado());
     avanca(1.0);
     menu->MostrarSenha();
     EXPECT_FALSE(senha()->password);
     avanca(0.95);
     EXPECT_FALSE(senha()->password);
+    EXPECT_TRUE(olho_riscado());
     avanca(0.1);
     EXPECT_TRUE(senha()->password);
+    EXPECT_FALSE(olho_riscado());
     // Free again: a new press shows it for another 2 seconds.
     menu->MostrarSenha();
     EXPECT_FALSE(senha()->password);
