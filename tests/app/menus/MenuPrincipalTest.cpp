@@ -185,6 +185,27 @@ TEST_F(Menu, TheHomePanelGreetsByTheFirstNameOfTheLoginReply)
     EXPECT_EQ(saudacao(), "Olá!");
 }
 
+// The "ou" divider's lines run from the panel's edges to the word at any width.
+TEST_F(Menu, TheOuDividerLinesStretchWithTheWindow)
+{
+    engine::Node* ou = engine->screens().root_of("MenuPrincipal")->find_descendant("Ou");
+    ASSERT_NE(ou, nullptr);
+    engine::Node* e = ou->find_child("LinhaE");
+    engine::Node* d = ou->find_child("LinhaD");
+    engine::Node* texto = ou->find_child("Texto");
+    for (engine::Vec2 tela : { engine::Vec2 { 720, 1280 }, engine::Vec2 { 1280, 720 }, engine::Vec2 { 1080, 1920 }, engine::Vec2 { 2400, 1080 } }) {
+        engine->set_viewport(tela);
+        engine->layout();
+        const engine::Rect o = ou->world_rect(), a = e->world_rect(), b = d->world_rect(), t = texto->world_rect();
+        EXPECT_NEAR(a.x, o.x, 0.5f) << tela.x;
+        EXPECT_NEAR(b.x + b.w, o.x + o.w, 0.5f) << tela.x;
+        EXPECT_LE(a.x + a.w, t.x + 1) << tela.x;
+        EXPECT_GE(b.x, t.x + t.w - 1) << tela.x;
+        EXPECT_NEAR(t.x - (a.x + a.w), b.x - (t.x + t.w), 0.5f) << tela.x;
+        EXPECT_LT(t.x - (a.x + a.w), o.w * 0.1f) << "lines reach near the word: " << tela.x;
+    }
+}
+
 TEST_F(Menu, ShowPasswordLastsTwoSecondsAndASecondPressDoesNothing)
 {
     // The button's look follows: the eye while masked, struck through while shown.
