@@ -3,6 +3,8 @@
 #include "engine/Components.h"
 #include "engine/Engine.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -10,6 +12,10 @@ namespace {
 engine::NodeRef g_selecionada;
 
 constexpr float k_escalaLevantada = 1.1f;
+// The look of a piece chosen by a tap (the accent colours).
+constexpr engine::Color k_corSelecionada { 0xFF, 0xE3, 0xA3, 0xFF };
+constexpr engine::Color k_contornoSelecionado { 0xF5, 0xA5, 0x24, 0xFF };
+constexpr float k_larguraSelecionada = 6.0f;
 }
 
 // ---------------------------------------------------------------- ArrastarSoltar
@@ -98,6 +104,27 @@ void ArrastarSoltar::levanta(bool sim)
     levantada = sim;
 }
 
+void ArrastarSoltar::destaca(bool sim)
+{
+    auto* forma = node() ? node()->get<engine::Shape>() : nullptr;
+    if (!forma || sim == destacada)
+        return;
+    if (sim) {
+        corAntes = forma->fill;
+        contornoAntes = forma->outline;
+        larguraAntes = forma->outline_width;
+        forma->fill = k_corSelecionada;
+        forma->outline = k_contornoSelecionado;
+        forma->outline_width = std::max(larguraAntes, k_larguraSelecionada);
+    } else {
+        forma->fill = corAntes;
+        forma->outline = contornoAntes;
+        forma->outline_width = larguraAntes;
+    }
+    destacada = sim;
+    engine::touch_scene();
+}
+
 ArrastarSoltar* ArrastarSoltar::Selecionada()
 {
     engine::Node* n = g_selecionada.get();
@@ -109,7 +136,7 @@ void ArrastarSoltar::Deselecionar()
 {
     if (engine::Node* n = g_selecionada.get())
         if (auto* p = n->get<ArrastarSoltar>())
-            p->levanta(false);
+            p->destaca(false);
     g_selecionada = engine::NodeRef();
 }
 
@@ -120,7 +147,7 @@ void ArrastarSoltar::Selecionar()
     if (era || !enabled() || pousando || !node() || !node()->shown_in_tree())
         return;
     g_selecionada = engine::NodeRef(node());
-    levanta(true);
+    destaca(true);
 }
 
 bool ArrastarSoltar::PousarSelecionada(engine::Node& area)

@@ -10,7 +10,8 @@
 // node carries a Collider; answer places carry a TriggerArea.
 //
 // Tap-to-place, for playing without dragging: a Button on the piece calls
-// Selecionar (the piece lifts), a Button on the answer place calls
+// Selecionar (the piece takes the selected colours, in place and at its own
+// size; only a moving finger lifts it), a Button on the answer place calls
 // AlvoSoltar.ReceberPeca. The piece is then put over the place for one
 // trigger check and brought back exactly as a drag would, so the drop
 // reaches the activity through the same exit and the same EventoSoltar.
@@ -63,6 +64,7 @@ public:
 private:
     void ajustaVolta();
     void levanta(bool);
+    void destaca(bool);
     void voltaAoInicio();
     engine::Task<> pousa(engine::NodeRef area);
 
@@ -71,6 +73,10 @@ private:
     bool levantada { false };
     bool pousando { false };
     engine::Vec2 escalaAntes { 1, 1 };
+    bool destacada { false };
+    engine::Color corAntes {};
+    engine::Color contornoAntes {};
+    float larguraAntes { 0 };
 };
 
 // ---------------------------------------------------------------- AlvoSoltar
