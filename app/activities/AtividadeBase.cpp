@@ -3,6 +3,8 @@
 #include "app/lesson/Randomizar.h"
 #include "app/server/ControleInfos.h"
 #include "engine/Components.h"
+#include "engine/Screens.h"
+#include "engine/Tweens.h"
 
 #include <algorithm>
 #include <utility>
@@ -272,15 +274,175 @@ engine::Task<> TempoDesativa(engine::NodeRef box, std::function<void()> pronto, 
         pronto();
 }
 
+// ---------------------------------------------------------------- speaker
+struct AltoFalante::Estado {
+    bool salvo { false };
+    engine::Color contorno;   // the design's look
+    float largura { 0 };
+    engine::Vec2 escala { 1, 1 };
+    int vez { 0 };            // grows with every recording started
+    bool aceso { false };
+    engine::Tweens::Id pulso { 0 };
+};
+
+namespace {
+
+// Grows and shrinks the speaker while its recording plays.
+void Pulsa(engine::NodeRef no, std::shared_ptr<AltoFalante::Estado> e, bool cresce)
+{
+    if (!no || !e->aceso)
+        return;
+    engine::Vec2 alvo = cresce ? engine::Vec2 { e->escala.x * AltoFalante::k_pulso, e->escala.y * AltoFalante::k_pulso } : e->escala;
+    e->pulso = engine::Engine::current().tweens().to(*no, engine::TweenProp::Scale, alvo, AltoFalante::k_meioPulso, engine::Ease::InOutSine,
+        [no, e, cresce] { Pulsa(no, e, !cresce); });
+}
+
+engine::Task<> ApagaDepois(engine::NodeRef no, std::shared_ptr<AltoFalante::Estado> e, int vez, double segundos)
+{
+    co_await engine::wait_seconds(segundos);
+    if (e->vez != vez)
+        co_return;   // a later recording keeps the ring
+    e->aceso = false;
+    if (e->pulso)
+        engine::Engine::current().tweens().cancel(e->pulso);
+    e->pulso = 0;
+    if (!no)
+        co_return;
+    no->rect().scale = e->escala;
+    if (auto* forma = no->get<engine::Shape>()) {
+        forma->outline = e->contorno;
+        forma->outline_width = e->largura;
+    }
+    engine::touch_scene();
+}
+}
+
+void AltoFalante::Tocando(const std::shared_ptr<engine::AudioClip>& clip)
+{
+    auto* forma = no ? no->get<engine::Shape>() : nullptr;
+    if (!forma || !clip || clip->length <= 0)
+        return;
+    if (!m_estado)
+        m_estado = std::make_shared<Estado>();
+    Estado& e = *m_estado;
+    if (!e.salvo) {
+        e.contorno = forma->outline;
+        e.largura = forma->outline_width;
+        e.escala = no->rect().scale;
+        e.salvo = true;
+    }
+    const engine::Color amarelo = k_anel;
+    bool claro = forma->fill.r == amarelo.r && forma->fill.g == amarelo.g && forma->fill.b == amarelo.b;
+    forma->outline = claro ? k_anelClaro : k_anel;
+    forma->outline_width = k_larguraAnel;
+    engine::touch_scene();
+    bool pulsando = e.aceso;
+    e.aceso = true;
+    int vez = ++e.vez;
+    if (!pulsando)
+        Pulsa(no, m_estado, true);
+    // On the speaker's own node: the ring goes with it.
+    engine::Engine::current().start(no.get(), ApagaDepois(no, m_estado, vez, clip->length));
+}
+
+bool AltoFalante::tocando() const { return m_estado && m_estado->aceso; }
+
 // ---------------------------------------------------------------- listen-first gate
+void PortaoEscuta::Liga(engine::Node* dono, engine::NodeRef speaker)
+{
+    m_dono = engine::NodeRef(dono);
+    m_vezDica = std::make_shared<int>(0);
+    alto.no = std::move(speaker);
+}
+
+void PortaoEscuta::Fecha()
+{
+    clicouAudio = false;
+    EscondeDica();
+}
+
 void PortaoEscuta::Toca(std::shared_ptr<engine::AudioClip> clip)
 {
     if (!ControleLesson::PodeClicar)
         return;
     clicouAudio = true;
+    EscondeDica();
     Lesson* l = Lesson::Atual();
-    if (l && l->node())
+    if (l && l->node()) {
+        alto.Tocando(clip);
         engine::Engine::current().start(l->node(), l->TocarSomDidatico(nullptr, std::move(clip)));
+    }
+}
+
+namespace {
+// Beside a speaker at the panel's left, otherwise under it, within the panel.
+void PosicionaDica(engine::Node& dica, const engine::Node& dono, const engine::Node& alto)
+{
+    float escala = dono.world_scale() > 0 ? dono.world_scale() : 1;
+    const engine::Rect& d = dono.world_rect();
+    const engine::Rect& a = alto.world_rect();
+    float x = (a.x - d.x) / escala, y = (a.y - d.y) / escala;
+    float w = a.w / escala, h = a.h / escala;
+    float largura = d.w / escala;
+    constexpr float k_folga = 8;
+    auto& r = dica.rect();
+    r.anchor_min = r.anchor_max = { 0, 0 };
+    if (x + w / 2 < largura / 3) {
+        r.pivot = { 0, 0.5f };
+        r.anchored_position = { x + w + k_folga, y + h / 2 };
+    } else {
+        float meia = r.size.x / 2 + k_folga;
+        r.pivot = { 0.5f, 0 };
+        r.anchored_position = { std::clamp(x + w / 2, meia, std::max(meia, largura - meia)), y + h + k_folga };
+    }
+}
+
+engine::Task<> EscondeDicaDepois(engine::NodeRef dica, std::shared_ptr<int> vez, int esta, double segundos)
+{
+    co_await engine::wait_seconds(segundos);
+    if (*vez == esta && dica)
+        dica->set_shown(false);
+}
+}
+
+bool PortaoEscuta::Ouviu()
+{
+    if (clicouAudio)
+        return true;
+    engine::Node* dono = m_dono.get();
+    engine::Node* speaker = alto.no.get();
+    if (!dono || !speaker)
+        return false;
+    if (!m_dica) {
+        std::string erro;
+        engine::Node* n = engine::Engine::current().screens().instantiate("Prefabs/DicaOuvir", dono, &erro);
+        if (!n) {
+            ControleInfos::Debug("Dica nao criada: " + erro);
+            return false;
+        }
+        m_dica = engine::NodeRef(n);
+        if (auto* t = n->get_in_children<engine::Text>())
+            t->set_text(k_dica);
+    }
+    engine::Node* dica = m_dica.get();
+    PosicionaDica(*dica, *dono, *speaker);
+    dica->set_shown(true);
+    dica->bring_to_front();
+    engine::Engine::current().start(dono, EscondeDicaDepois(m_dica, m_vezDica, ++*m_vezDica, k_tempoDica));
+    return false;
+}
+
+engine::Node* PortaoEscuta::Dica() const
+{
+    engine::Node* d = m_dica.get();
+    return d && d->shown() ? d : nullptr;
+}
+
+void PortaoEscuta::EscondeDica()
+{
+    ++*m_vezDica;
+    if (engine::Node* d = m_dica.get())
+        d->set_shown(false);
 }
 
 } // namespace app

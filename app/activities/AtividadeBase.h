@@ -4,7 +4,8 @@
 // the retry wait and the going-on pause.
 //
 // Sections: media names · records · download chain · question cursor ·
-// judging · pauses · going on · answer buttons · settle · listen-first gate
+// judging · pauses · going on · answer buttons · settle · speaker ·
+// listen-first gate
 //
 // The calling order these helpers wrap, for an activity component:
 //   on_start:  Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
@@ -219,16 +220,55 @@ void MostraImgLesson(engine::Node* box, const std::shared_ptr<engine::Image>& im
 // the places it gave them), the gate opens and `pronto` runs.
 engine::Task<> TempoDesativa(engine::NodeRef box, std::function<void()> pronto = {}, double segundos = 0.1);
 
+// ---------------------------------------------------------------- speaker
+// The button that plays a recording again: while a recording it started
+// plays, it wears a ring and swells and shrinks.
+class AltoFalante {
+public:
+    engine::NodeRef no;   // bound with the activity; none: nothing shows
+    // The ring stays for the clip's length (none or silent: no ring).
+    void Tocando(const std::shared_ptr<engine::AudioClip>& clip);
+    bool tocando() const;
+
+    static constexpr engine::Color k_anel { 245, 165, 36, 255 };      // on a blue speaker
+    static constexpr engine::Color k_anelClaro { 31, 78, 158, 255 };  // on a yellow one
+    static constexpr float k_larguraAnel = 8;
+    static constexpr double k_meioPulso = 0.35;   // seconds to swell, then as many to shrink
+    static constexpr float k_pulso = 1.08;
+
+    struct Estado;
+private:
+    std::shared_ptr<Estado> m_estado;
+};
+
 // ---------------------------------------------------------------- listen-first gate
-// Answers count only once the question's recording has been started.
+// Answers count only once the question's recording has been started; an
+// answer tried before that is refused with a hint at the speaker.
 class PortaoEscuta {
 public:
+    static constexpr const char* k_dica = "Ouça a gravação primeiro.";
+    static constexpr double k_tempoDica = 3.0;
+
     bool clicouAudio { false };
-    void Fecha() { clicouAudio = false; }
+    AltoFalante alto;
+    // `dono`: the activity's node, on which the hint shows.
+    void Liga(engine::Node* dono, engine::NodeRef speaker);
+    void Fecha();
     // The sound button: ignored while the gate is closed; otherwise marks the
     // recording as started and plays it through the lesson with the gate
     // closed for its length (none: nothing plays, the gate stays open).
     void Toca(std::shared_ptr<engine::AudioClip> clip);
+    // An answer is tried: true once the recording was started; otherwise
+    // the hint shows at the speaker for a while.
+    bool Ouviu();
+    // The hint's node while it shows (tests and scripts).
+    engine::Node* Dica() const;
+
+private:
+    void EscondeDica();
+    engine::NodeRef m_dono;
+    engine::NodeRef m_dica;
+    std::shared_ptr<int> m_vezDica { std::make_shared<int>(0) };
 };
 
 } // namespace app

@@ -43,8 +43,9 @@ public:
     }
 
     // The sound button on `btn` plays the current recording again.
-    void LigaSom(const engine::NodeRef& btn)
+    void LigaSom(engine::Node* dono, const engine::NodeRef& btn)
     {
+        portao.Liga(dono, btn);
         if (auto* b = btn ? btn->get<engine::Button>() : nullptr)
             b->on_click.add([this] { Toca(); });
     }
@@ -88,7 +89,7 @@ public:
 
     // ------------------------------------------------------------ judging
     // A picture touched now counts.
-    bool Aceita() const { return ControleLesson::PodeClicar && portao.clicouAudio && Atual(); }
+    bool Aceita() { return ControleLesson::PodeClicar && Atual() && portao.Ouviu(); }
 
     // Judges the current question; after an ended one and the pause,
     // `proxima` shows the next (the pause task runs on `dono`).

@@ -156,8 +156,12 @@ engine::Task<> Game_Tipo14::tocaPergunta(std::shared_ptr<engine::AudioClip> clip
     if (!clip)
         co_return;
     ControleLesson::PodeClicar = false;
-    if (Lesson* l = Lesson::Atual())
+    if (Lesson* l = Lesson::Atual()) {
+        if (!alto.no && Box)
+            alto.no = engine::NodeRef(Box->find_child("BtnAudio"));
+        alto.Tocando(clip);
         engine::Engine::current().start(l->node(), l->TocarAudio(clip));
+    }
     co_await engine::wait_seconds(clip->length);
     ControleLesson::PodeClicar = true;
 }

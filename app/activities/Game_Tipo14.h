@@ -76,6 +76,7 @@ private:
     bool audioPergResp { false };
     std::vector<engine::NodeRef> listaCamposInput;
     int numOpcao { 0 };
+    AltoFalante alto;   // the sound box's button
 };
 
 } // namespace app

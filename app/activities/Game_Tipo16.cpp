@@ -58,7 +58,7 @@ std::vector<Game_Tipo16::FiguraQuestao> Game_Tipo16::FigurasDaQuestao(const Conj
 void Game_Tipo16::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    escuta.LigaSom(BtnAudio);
+    escuta.LigaSom(node(), BtnAudio);
     preencheLista();
     engine::Engine::current().start(node(), tempoDownload());
 }

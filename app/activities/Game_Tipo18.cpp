@@ -26,6 +26,7 @@ bool Game_Tipo18::Confere(const std::string& legenda, const std::vector<std::str
 void Game_Tipo18::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    portao.Liga(node(), BtnAudio);
     if (auto* b = BtnAudio ? BtnAudio->get<engine::Button>() : nullptr)
         b->on_click.add([this] { tocarAudio(); });
     if (ControleLesson::Espanhol && ListaBotoes.size() >= 2) {
@@ -81,7 +82,7 @@ void Game_Tipo18::tocarAudio()
 void Game_Tipo18::TestarAcerto(engine::Node* btn)
 {
     int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || !portao.clicouAudio || !btn || atual < 0)
+    if (!ControleLesson::PodeClicar || !btn || atual < 0 || !portao.Ouviu())
         return;
     ControleLesson::PodeClicar = false;
     bool acertou = Confere(TextoDoBotao(btn), lista[static_cast<size_t>(atual)].ListaResposta);

@@ -12,6 +12,7 @@ void Game_Tipo21::describe(engine::ControllerBuilder<Game_Tipo21>& b)
     b.field("BoxBotoes", &Game_Tipo21::BoxBotoes)
         .field("BtnModelo", &Game_Tipo21::BtnModelo)
         .field("CampoPergunta", &Game_Tipo21::CampoPergunta)
+        .field("BtnSom", &Game_Tipo21::BtnSom)
         .event("FuncaoRecomecar", &Game_Tipo21::FuncaoRecomecar);
     b.op("TocaSom", &Game_Tipo21::TocaSom).op("Recomecar", &Game_Tipo21::Recomecar);
 }
@@ -26,6 +27,7 @@ std::string Game_Tipo21::Legenda(const std::string& idLivro, int indice)
 void Game_Tipo21::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    portao.Liga(node(), BtnSom);
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
     engine::Engine::current().start(node(), tempoDownload());
@@ -129,7 +131,7 @@ void Game_Tipo21::TocaSom()
 void Game_Tipo21::testarAcerto(engine::Node* btn)
 {
     int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || !portao.clicouAudio || !btn || atual < 0)
+    if (!ControleLesson::PodeClicar || !btn || atual < 0 || !portao.Ouviu())
         return;
     ControleLesson::PodeClicar = false;
     const auto& q = lista[static_cast<size_t>(atual)];

@@ -34,6 +34,7 @@ public:
     engine::NodeRef BoxBotoes;
     engine::NodeRef BtnModelo;
     engine::NodeRef CampoPergunta;
+    engine::NodeRef BtnSom;   // the speaker
     engine::Event<> FuncaoRecomecar;
 
     static constexpr double k_esperaSom = 0.5;

@@ -39,7 +39,7 @@ std::vector<int> Game_Tipo27::EscolheFiguras(const ConjuntoFiguras& set, int pro
 void Game_Tipo27::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    escuta.LigaSom(BtnAudio);
+    escuta.LigaSom(node(), BtnAudio);
     preencheLista();
     engine::Engine::current().start(node(), tempoDownload());
 }

@@ -9,6 +9,7 @@ void Game_Tipo3::describe(engine::ControllerBuilder<Game_Tipo3>& b)
 {
     b.field("BoxBotoes", &Game_Tipo3::BoxBotoes)
         .field("CampoPergunta", &Game_Tipo3::CampoPergunta)
+        .field("BtnSom", &Game_Tipo3::BtnSom)
         .event("FuncaoRecomecar", &Game_Tipo3::FuncaoRecomecar);
     b.op("SelecionaResp", &Game_Tipo3::SelecionaResp)
         .op("Check", &Game_Tipo3::Check)
@@ -20,6 +21,7 @@ void Game_Tipo3::describe(engine::ControllerBuilder<Game_Tipo3>& b)
 void Game_Tipo3::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    portao.Liga(node(), BtnSom);
     // Nothing is answered while the media load: no question is up yet.
     ControleLesson::PodeClicar = false;
     lista = LeQuestoes<InfoGameTipo3>();
@@ -90,7 +92,7 @@ void Game_Tipo3::SelecionaResp(engine::Node* button)
 
 void Game_Tipo3::Check()
 {
-    if (!ControleLesson::PodeClicar || !portao.clicouAudio)
+    if (!ControleLesson::PodeClicar || !portao.Ouviu())
         return;
     const InfoGameTipo3* q = cursor.Da(lista);
     if (!q)

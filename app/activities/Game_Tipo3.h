@@ -34,6 +34,7 @@ public:
     // ------------------------------------------------------------ bound fields
     engine::NodeRef BoxBotoes;       // its direct children are the answer buttons
     engine::NodeRef CampoPergunta;
+    engine::NodeRef BtnSom;          // the speaker
     engine::Event<> FuncaoRecomecar;
 
     static constexpr double k_esperaSom = 0.5;
@@ -50,6 +51,7 @@ public:
     const std::vector<InfoGameTipo3>& Lista() const { return lista; }
     bool TemAudioPR() const { return temAudioPR; }
     bool ClicouAudio() const { return portao.clicouAudio; }
+    const PortaoEscuta& Portao() const { return portao; }
 
 private:
     engine::Task<> tempoDownloadAudio();

@@ -28,6 +28,7 @@ engine::InputField* campo(const engine::NodeRef& n) { return n ? n->get<engine::
 void Game_Tipo4::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
+    portao.Liga(node(), BtnAudio);
     if (auto* b = BtnCheck ? BtnCheck->get<engine::Button>() : nullptr)
         b->on_click.add([this] { testarAcerto(); });
     if (auto* b = BtnAudio ? BtnAudio->get<engine::Button>() : nullptr)
@@ -98,7 +99,8 @@ void Game_Tipo4::tocarAudio()
 void Game_Tipo4::testarAcerto()
 {
     auto* f = campo(CampoResposta);
-    if (!ControleLesson::PodeClicar || !f || f->text().empty() || !portao.clicouAudio)
+    // Before the recording was heard the hint at the speaker says why.
+    if (!ControleLesson::PodeClicar || !f || !portao.Ouviu() || f->text().empty())
         return;
     const InfoTipo4* q = cursor.Da(lista);
     if (!q)

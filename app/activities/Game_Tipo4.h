@@ -44,6 +44,7 @@ public:
     // For tests and scripts.
     const std::vector<InfoTipo4>& Lista() const { return lista; }
     bool ClicouAudio() const { return portao.clicouAudio; }
+    const PortaoEscuta& Portao() const { return portao; }
 
 private:
     void preencheLista();

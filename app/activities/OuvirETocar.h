@@ -28,8 +28,11 @@ public:
 
     static void Descreve(engine::ControllerBuilder<T>& b)
     {
+        b.field("BtnSom", &T::BtnSom);
         b.op("TocarSom", &T::TocarSom).op("TestarAcerto", &T::TestarAcerto);
     }
+
+    engine::NodeRef BtnSom;   // the speaker, bound with the panel
 
     // ------------------------------------------------------------ operations
     void TocarSom()
@@ -40,7 +43,7 @@ public:
 
     void TestarAcerto(engine::Node* btn)
     {
-        if (!ControleLesson::PodeClicar || !portao.clicouAudio || !btn)
+        if (!ControleLesson::PodeClicar || !btn || !portao.Ouviu())
             return;
         int rodada = Lesson::Rodada;
         bool acerto = btn->name() == "Btn_" + std::to_string(rodada);
@@ -55,6 +58,7 @@ public:
     void on_start() override
     {
         cursor.Preenche(k_questoes);
+        portao.Liga(this->node(), BtnSom);
         // Nothing is played or answered while the recordings load.
         ControleLesson::PodeClicar = false;
         if (ControleLesson::ListaConteudoAtividade.empty()) {

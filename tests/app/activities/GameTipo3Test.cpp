@@ -55,9 +55,17 @@ TEST_F(GameTipo3Test, AnswersCountOnlyAfterTheRecordingStartedAndNotWhileItPlays
     aperta("To the park.");   // before the automatic playback
     EXPECT_EQ(Lesson::Acerto, 0);
     EXPECT_FALSE(feedback(0));
+    // The hint says why, under the speaker (at the top of the panel).
+    quadro();
+    engine::Node* dica = jogo().Portao().Dica();
+    ASSERT_TRUE(dica);
+    EXPECT_GE(dica->world_rect().y, no("BtnSom").world_rect().y + no("BtnSom").world_rect().h);
 
     avanca(0.5);
     EXPECT_TRUE(jogo().ClicouAudio());
+    EXPECT_FALSE(jogo().Portao().Dica());
+    EXPECT_TRUE(jogo().Portao().alto.tocando());
+    EXPECT_EQ(no("BtnSom").get<engine::Shape>()->outline, app::AltoFalante::k_anel);
     EXPECT_EQ(tocou("12_Lesson1_1"), 1u);
     EXPECT_FALSE(ControleLesson::PodeClicar);
     aperta("To the park.");   // while it plays

@@ -4,6 +4,7 @@
 #include "tests/app/activities/tipos_fixture.h"
 
 #include "app/activities/Game_Tipo14.h"
+#include "app/activities/Game_Tipo4.h"
 #include "engine/Input.h"
 
 using app::ControleLesson;
@@ -87,6 +88,57 @@ TEST_F(GameTipoDigitadoTest, Type4AMissingRecordingStillCountsAsHeard)
     digita("CampoResposta", "hi");
     clica("BtnCheck");
     EXPECT_TRUE(feedback(0));
+}
+
+TEST_F(GameTipoDigitadoTest, Type4ACheckBeforeListeningIsExplainedAtTheSpeakerWhichShowsItPlays)
+{
+    http.responde("/Audios/", "clip");
+    com({ { "I like apples.", "I like apples.", "", "" } });
+    abre("TipoJogo_4");
+    ASSERT_TRUE(pronta());
+    auto& jogo = *engine->screens().find_single<app::Game_Tipo4>();
+    engine::Node& alto = no("BtnAudio");
+    auto anel = [&] { return alto.get<engine::Shape>()->outline_width; };
+    EXPECT_EQ(anel(), 0);
+    EXPECT_FALSE(jogo.Portao().Dica());
+
+    digita("CampoResposta", "i like apples");
+    clica("BtnCheck");
+    quadro();
+    engine::Node* dica = jogo.Portao().Dica();
+    ASSERT_TRUE(dica);
+    EXPECT_EQ(texto(dica->find_child("TxtDica")), "Ouça a gravação primeiro.");
+    // Beside the speaker (which sits at the panel's left), on its row, and
+    // drawn over the rest of the panel.
+    const engine::Rect a = alto.world_rect(), d = dica->world_rect();
+    EXPECT_GE(d.x, a.x + a.w);
+    EXPECT_LT(d.y, a.y + a.h);
+    EXPECT_GT(d.y + d.h, a.y);
+    EXPECT_LE(d.x + d.w, jogo.node()->world_rect().x + jogo.node()->world_rect().w);
+    EXPECT_EQ(dica->parent()->children().back().get(), dica);
+    avanca(app::PortaoEscuta::k_tempoDica + 0.05);
+    EXPECT_FALSE(jogo.Portao().Dica()) << "the hint stays";
+
+    // Pressed again, it shows again; the recording starting takes it away
+    // and rings the speaker for the recording's length.
+    clica("BtnCheck");
+    EXPECT_TRUE(jogo.Portao().Dica());
+    EXPECT_FALSE(feedback(0));
+    clica("BtnAudio");
+    EXPECT_FALSE(jogo.Portao().Dica());
+    EXPECT_EQ(anel(), app::AltoFalante::k_larguraAnel);
+    EXPECT_EQ(alto.get<engine::Shape>()->outline, app::AltoFalante::k_anelClaro);   // on the yellow speaker
+    avanca(app::AltoFalante::k_meioPulso);   // and it swells and shrinks meanwhile
+    EXPECT_GT(alto.rect().scale.x, 1.05f);
+    avanca(1.45 - app::AltoFalante::k_meioPulso);
+    EXPECT_TRUE(jogo.Portao().alto.tocando());
+    avanca(0.1);
+    EXPECT_FALSE(jogo.Portao().alto.tocando());
+    EXPECT_EQ(anel(), 0);
+    EXPECT_EQ(alto.rect().scale.x, 1);
+    clica("BtnCheck");
+    EXPECT_TRUE(feedback(0));
+    EXPECT_FALSE(jogo.Portao().Dica());
 }
 
 // ---------------------------------------------------------------- type 11
@@ -200,6 +252,7 @@ TEST_F(GameTipoDigitadoTest, Type14QuestionRecordingHoldsTheGateAndTheAnswerReco
     abre("TipoJogo_14");
     ASSERT_TRUE(ate([this] { return !painel(4).shown(); }, 600));
     EXPECT_FALSE(ControleLesson::PodeClicar);   // the question recording plays
+    EXPECT_EQ(no("Box").find_child("BtnAudio")->get<engine::Shape>()->outline_width, app::AltoFalante::k_larguraAnel);
     campo14(0).set_text("a");
     clica("BtnCheck");
     EXPECT_FALSE(feedback(0));

@@ -97,6 +97,22 @@ TEST_F(OuvirETocarTest, PressesBeforeAnyRecordingAreIgnored)
     }
 }
 
+TEST_F(OuvirETocarTest, TheSpeakerShowsWhileTheRecordingPlays)
+{
+    for (const char* tipo : k_tipos) {
+        SCOPED_TRACE(tipo);
+        cinco();
+        http.responde("/Audios/", "mp3");
+        abre(tipo);
+        ASSERT_TRUE(ate([&] { return !audio.tocados.empty(); }));
+        auto* forma = no("BtnSom").get<engine::Shape>();
+        EXPECT_EQ(forma->outline_width, app::AltoFalante::k_larguraAnel);
+        ASSERT_TRUE(portaAberta());
+        EXPECT_EQ(forma->outline_width, 0);
+        audio.tocados.clear();
+    }
+}
+
 TEST_F(OuvirETocarTest, TwoWrongPressesEndTheQuestionAsWrongWithoutGreying)
 {
     for (const char* tipo : k_tipos) {

@@ -77,7 +77,7 @@ protected:
             if (e.path().filename() != "Prefabs")
                 fs::create_symlink(e.path(), fs::path(pasta) / e.path().filename());
         fs::create_directory(fs::path(pasta) / "Prefabs");
-        for (const char* p : { "CanvasLoading.json", "CanvasMsgErro.json", "TipoJogo_1.json" })
+        for (const char* p : { "CanvasLoading.json", "CanvasMsgErro.json", "DicaOuvir.json", "TipoJogo_1.json" })
             fs::create_symlink(real / "Prefabs" / p, fs::path(pasta) / "Prefabs" / p);
         monta(nullptr);
         http.responde(app::settings().connectivity, "ok");
