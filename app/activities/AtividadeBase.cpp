@@ -1,5 +1,6 @@
 #include "app/activities/AtividadeBase.h"
 
+#include "app/lesson/ContagemDownload.h"
 #include "app/lesson/Randomizar.h"
 #include "app/server/ControleInfos.h"
 #include "engine/Components.h"
@@ -29,6 +30,7 @@ bool TemModoAudio(std::string_view modo)
 // ---------------------------------------------------------------- download chain
 engine::Task<bool> CadeiaDownload(int quantidade, std::function<engine::Task<>(int)> baixa)
 {
+    ContagemDownload::Anuncia(quantidade);
     for (int i = 0; i < quantidade; ++i) {
         auto verificacao = ControleInfos::VerificaInternet();
         bool online = co_await verificacao;
@@ -38,6 +40,7 @@ engine::Task<bool> CadeiaDownload(int quantidade, std::function<engine::Task<>(i
         }
         auto download = baixa(i);
         co_await download;
+        ContagemDownload::Terminou();
     }
     co_return true;
 }

@@ -1,6 +1,7 @@
 #include "app/activities/Game_Tipo4.h"
 
 #include "app/activities/JulgaDigitado.h"
+#include "app/lesson/ContagemDownload.h"
 #include "app/server/ControleInfos.h"
 #include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
@@ -53,6 +54,7 @@ void Game_Tipo4::preencheLista()
 // Recordings 1..n, then pictures numbered from 0 (record i has picture i).
 engine::Task<> Game_Tipo4::tempoDownload()
 {
+    ContagemDownload::Reserva(2 * static_cast<int>(lista.size()));
     auto gravacoes = BaixaGravacoesEm(lista, &InfoTipo4::Audio);
     if (!co_await gravacoes)
         co_return;

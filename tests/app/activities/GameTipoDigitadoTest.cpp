@@ -141,6 +141,28 @@ TEST_F(GameTipoDigitadoTest, Type4ACheckBeforeListeningIsExplainedAtTheSpeakerWh
     EXPECT_FALSE(jogo.Portao().Dica());
 }
 
+TEST_F(GameTipoDigitadoTest, Type4LoadingPanelCountsItsRecordingsAndPictures)
+{
+    midiaTodaPresente();
+    com({ { "A.", "A.", "", "" }, { "B.", "B.", "", "" }, { "C.", "C.", "", "" } });
+    abre("TipoJogo_4");
+    auto rotuloDe = [this] { return painel(4).find_descendant("TxtPreparando"); };
+    engine::Node& rotulo = *rotuloDe();
+    std::vector<std::string> vistos;
+    ASSERT_TRUE(ate([&] {
+        if (vistos.empty() || vistos.back() != texto(&rotulo))
+            vistos.push_back(texto(&rotulo));
+        return !painel(4).shown();
+    }));
+    // Three recordings, then three pictures, counted as one run of six.
+    EXPECT_EQ(vistos, (std::vector<std::string> { "Baixando 1 de 6", "Baixando 2 de 6", "Baixando 3 de 6", "Baixando 4 de 6",
+                          "Baixando 5 de 6", "Baixando 6 de 6" }));
+    // The next lesson screen counts its own files from the start.
+    http.segura = true;
+    abre("TipoJogo_4");
+    EXPECT_EQ(texto(rotuloDe()), "Baixando 1 de 6");
+}
+
 // ---------------------------------------------------------------- type 11
 TEST_F(GameTipoDigitadoTest, Type11AcceptsAnyItemAndIgnoresBlankInput)
 {
