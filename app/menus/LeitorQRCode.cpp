@@ -1,5 +1,6 @@
 #include "app/menus/LeitorQRCode.h"
 
+#include "app/menus/QRCode.h"
 #include "app/server/ControleInfos.h"
 #include "engine/Components.h"
 #include "engine/Engine.h"
@@ -46,7 +47,7 @@ LeitorCamera::~LeitorCamera()
     m_camera.stop();
 }
 
-void LeitorCamera::Start() { m_camera.start(); }
+bool LeitorCamera::Start() { return m_camera.start(); }
 
 void LeitorCamera::Scan(AoLer callback)
 {
@@ -156,6 +157,7 @@ AULA_CONTROLLER(LeitorQRCode);
 void LeitorQRCode::describe(engine::ControllerBuilder<LeitorQRCode>& b)
 {
     b.field("Image", &LeitorQRCode::Image).field("Audio", &LeitorQRCode::Audio).field("TextHeader", &LeitorQRCode::TextHeader);
+    b.list("MsgSemCamera", &LeitorQRCode::MsgSemCamera);
     b.op("ClickStart", &LeitorQRCode::ClickStart).op("ClickStop", &LeitorQRCode::ClickStop).op("ClickBack", &LeitorQRCode::ClickBack);
 }
 
@@ -167,8 +169,11 @@ void LeitorQRCode::on_awake()
         leitorCamera.p = std::make_unique<LeitorCamera>(*s.camera, *s.qr);
         leitorCamera.p->onReady = [this](const LeitorCamera::Pronta& p) { Pronto(p); };
         leitorCamera.p->onFrame = [this](std::shared_ptr<engine::Image> img) { MostraQuadro(std::move(img)); };
-        leitorCamera.p->Start();
+        temCamera = leitorCamera.p->Start();
     }
+    for (auto& m : MsgSemCamera)
+        if (engine::Node* n = m.get())
+            n->set_shown(false);
     e.start(node(), tempoUpdate(), this);
     e.start(node(), tempoInicio(), this);
 }
@@ -213,6 +218,20 @@ engine::Task<> LeitorQRCode::tempoInicio()
 {
     co_await engine::wait_seconds(k_tempoInicio);
     ClickStart();
+    if (!temCamera)
+        SemCamera();
+}
+
+// Without a camera the picture would stay empty for ever: the screen says
+// so and turns to the typing panel.
+void LeitorQRCode::SemCamera()
+{
+    ControleInfos::Debug("Sem camera: painel de digitar");
+    for (auto& m : MsgSemCamera)
+        if (engine::Node* n = m.get())
+            n->set_shown(true);
+    if (auto* paineis = node()->root()->get_in_children<QRCode>())
+        paineis->MostraDigitar();
 }
 
 void LeitorQRCode::ClickStart()

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace app {
 
@@ -45,7 +46,8 @@ public:
     LeitorCamera(const LeitorCamera&) = delete;
     LeitorCamera& operator=(const LeitorCamera&) = delete;
 
-    void Start();
+    // False when the camera has no picture source (no device, no file).
+    bool Start();
     // Decodes frames until a QR code is read; `callback` then runs once, in
     // Update, after decoding has stopped.
     void Scan(AoLer callback);
@@ -101,6 +103,7 @@ public:
     engine::NodeRef Image;        // Picture showing the camera
     engine::NodeRef Audio;        // SoundPlayer with the confirmation sound
     engine::NodeRef TextHeader;
+    std::vector<engine::NodeRef> MsgSemCamera;   // shown when there is no camera
 
     static constexpr double k_tempoInicio = 1.0;
     static constexpr double k_tempoStopCamera = 0.1;
@@ -113,6 +116,7 @@ public:
 
     // The reader, none once destroyed (or without a camera service).
     LeitorCamera* leitor() const { return leitorCamera.p.get(); }
+    bool TemCamera() const { return temCamera; }
 
     void on_awake() override;
     void on_destroy() override { leitorCamera.p.reset(); }
@@ -131,8 +135,10 @@ private:
     void AoLer(const std::string& tipo, const std::string& texto);
     engine::Task<> tempoInicio();
     engine::Task<> tempoUpdate();
+    void SemCamera();
 
     Posse leitorCamera;
+    bool temCamera { false };
 };
 
 } // namespace app

@@ -40,6 +40,13 @@ void QRCode::DigitarCod()
             n->set_shown(!n->shown());
 }
 
+void QRCode::MostraDigitar()
+{
+    engine::Node* camera = ListaCanvas.empty() ? nullptr : ListaCanvas[0].get();
+    if (camera && camera->shown())
+        DigitarCod();
+}
+
 void QRCode::VoltarMenu()
 {
     engine::Engine::current().start(node(), ControleInfos::CarregaCena("MenuPrincipal"), this);

@@ -18,6 +18,8 @@ public:
 
     // Camera to typing and back; decoding stops while typing.
     void DigitarCod();
+    // The typing panel in front (the camera panel hidden), as it is.
+    void MostraDigitar();
     void VoltarMenu();
     // Sends the field's code, even an empty one.
     void VerificarQRCode(engine::Node* campoInput);

@@ -177,14 +177,15 @@ public:
     bool start() override
     {
         if (m_running)
-            return true;
+            return has_source();
         m_running = true;
         m_next = 0;
 #ifdef AULA_HAVE_V4L2
         if (m_files.empty())
             m_device_open = m_device.open();
 #endif
-        return true;
+        // Running even without a source: a picture shown later is seen.
+        return has_source();
     }
 
     void stop() override
@@ -244,6 +245,15 @@ public:
     }
 
 private:
+    bool has_source() const
+    {
+#ifdef AULA_HAVE_V4L2
+        if (m_device_open)
+            return true;
+#endif
+        return !m_files.empty();
+    }
+
     bool m_running { false };
     std::vector<std::string> m_files;
     std::vector<std::optional<engine::Frame>> m_frames;   // decoded on first use

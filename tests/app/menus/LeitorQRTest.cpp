@@ -26,6 +26,7 @@ namespace {
 class CameraRoteiro : public engine::Camera {
 public:
     bool ligada { false };
+    bool semFonte { false };   // no device: start() says so
     int paradas { 0 };
     std::optional<engine::Frame> quadro;
     void mostra(int w, int h)
@@ -37,7 +38,11 @@ public:
         f.serial = ++m_serial;
         quadro = f;
     }
-    bool start() override { return ligada = true; }
+    bool start() override
+    {
+        ligada = true;
+        return !semFonte;
+    }
     void stop() override
     {
         ligada = false;
@@ -298,12 +303,49 @@ TEST_F(LeitorQR, BackReleasesTheCameraAndReturnsToTheMenu)
     EXPECT_EQ(engine->screens().active(), "MenuPrincipal");
 }
 
-TEST_F(LeitorQR, WithoutACameraServiceTheScreenOnlyWarns)
+TEST_F(LeitorQR, WithoutACameraTheScreenSaysSoAndTurnsToTheTypingPanel)
 {
-    abre(false);
-    EXPECT_FALSE(leitor());
+    auto msgs = [&] {
+        std::vector<bool> v;
+        for (auto& m : controle()->MsgSemCamera)
+            v.push_back(m && m->shown());
+        return v;
+    };
+    // With a camera: the camera panel and no message, before and after the start.
+    EXPECT_EQ(msgs(), (std::vector<bool> { false, false }));
     ate_tempo(1.1);
-    EXPECT_TRUE(log.tem("Camera nao encontrada"));
+    EXPECT_TRUE(paineis()->ListaCanvas[0]->shown());
+    EXPECT_EQ(msgs(), (std::vector<bool> { false, false }));
+
+    struct Caso {
+        const char* nome;
+        bool servico;   // a camera service at all
+    } casos[] = { { "no camera service", false }, { "a camera service without a device", true } };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        camera.semFonte = true;
+        abre(c.servico);
+        EXPECT_EQ(static_cast<bool>(leitor()), c.servico);
+        ate_tempo(0.98);
+        EXPECT_TRUE(paineis()->ListaCanvas[0]->shown()) << "before the first decode attempt";
+        ate_tempo(1.1);
+        if (!c.servico)
+            EXPECT_TRUE(log.tem("Camera nao encontrada"));
+        EXPECT_FALSE(paineis()->ListaCanvas[0]->shown());
+        EXPECT_TRUE(paineis()->ListaCanvas[1]->shown());
+        EXPECT_EQ(msgs(), (std::vector<bool> { true, true }));
+        // Back to the camera panel: the empty frame says why it is empty.
+        paineis()->DigitarCod();
+        EXPECT_TRUE(paineis()->ListaCanvas[0]->shown());
+        EXPECT_TRUE(controle()->MsgSemCamera[0]->shown_in_tree());
+    }
+
+    // A student already typing keeps the typing panel as it is.
+    abre(false);
+    paineis()->DigitarCod();
+    ate_tempo(1.1);
+    EXPECT_TRUE(paineis()->ListaCanvas[1]->shown());
+    EXPECT_EQ(msgs(), (std::vector<bool> { true, true }));
 }
 
 // The camera's file source and the ZXing decoder on a demo book's QR picture,
