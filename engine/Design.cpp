@@ -262,7 +262,7 @@ void read_keys(const Where& w, const json& obj, const std::string& what, const K
     std::initializer_list<const char*> skip = {})
 {
     for (auto& [key, value] : obj.items()) {
-        if (std::find_if(skip.begin(), skip.end(), [&](const char* s) { return key == s; }) != skip.end())
+        if (std::find_if(skip.begin(), skip.end(), [&key = key](const char* s) { return key == s; }) != skip.end())
             continue;
         auto it = handlers.find(key);
         if (it == handlers.end())

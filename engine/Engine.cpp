@@ -125,7 +125,10 @@ void Engine::check_triggers()
     // Contacts of the last check that no longer hold have been left.
     auto previous = std::move(m_contacts);
     m_contacts = now;
-    for (auto& [c, a] : previous) {
+    for (auto& contact : previous) {
+        // Plain references: clang before 16 cannot capture a structured binding in a lambda.
+        auto& c = contact.first;
+        auto& a = contact.second;
         if (!c)
             continue;
         bool still = std::any_of(now.begin(), now.end(), [&](auto& p) { return p.first == c && p.second == a; });
