@@ -132,8 +132,16 @@ bool Catalogo::carregar(const fs::path& dir, std::string& erro)
         erro = dirLivros.string() + ": no books (*.json)";
         return false;
     }
-    m_hashFicticio = *ler_hash_senha(gerar_hash_senha(token_aleatorio(), 200000));
-    return carregar_usuarios(dir / "users.json", erro);
+    if (!carregar_usuarios(dir / "users.json", erro))
+        return false;
+    // Checking against it costs what the costliest real hash costs; it matches
+    // no password, so it need not be derived from one (start-up stays fast).
+    m_hashFicticio = { 0, token_aleatorio(8), token_aleatorio(16) };
+    for (const auto& u : m_usuarios)
+        m_hashFicticio.iteracoes = std::max(m_hashFicticio.iteracoes, u.senha.iteracoes);
+    if (m_hashFicticio.iteracoes == 0)
+        m_hashFicticio.iteracoes = 200000;
+    return true;
 }
 
 bool Catalogo::carregar_usuarios(const fs::path& arquivo, std::string& erro)

@@ -159,11 +159,8 @@ std::vector<std::string> Servidor::avisos() const
     return out;
 }
 
-bool Servidor::iniciar(std::string& erro)
+bool Servidor::carregar(std::string& erro)
 {
-    // A client that goes away mid-reply must not kill the server.
-    std::signal(SIGPIPE, SIG_IGN);
-
     if (!m_catalogo.carregar(m_config.conteudo, erro))
         return false;
     // A missing media folder only makes every media request a 404; the
@@ -181,7 +178,16 @@ bool Servidor::iniciar(std::string& erro)
             return false;
         }
     }
+    return true;
+}
 
+bool Servidor::iniciar(std::string& erro)
+{
+    // A client that goes away mid-reply must not kill the server.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (!carregar(erro))
+        return false;
     m_http = std::make_unique<httplib::SSLServer>(m_config.certificado.c_str(), m_config.chave.c_str());
     if (!m_http->is_valid()) {
         erro = "cannot use the certificate " + m_config.certificado.string() + " with the key " + m_config.chave.string();

@@ -49,6 +49,11 @@ public:
     // Loads everything and binds the port; false and `erro` when anything
     // is broken (nothing is served then).
     bool iniciar(std::string& erro);
+    // The loading part of iniciar(): content, state, fault rules and log,
+    // with no certificate and no port (requests then go to atender()).
+    bool carregar(std::string& erro);
+    // One request as the HTTP layer hands it over, from any thread.
+    void atender(const httplib::Request& req, httplib::Response& res);
     int porta() const { return m_porta; }
     // Serves until parar(); call after iniciar().
     void executar();
@@ -60,7 +65,6 @@ public:
     std::vector<std::string> avisos() const;
 
 private:
-    void atender(const httplib::Request& req, httplib::Response& res);
     int comando(const httplib::Request& req, const std::string& nome, httplib::Response& res);
     int midia(const std::string& relativo, httplib::Response& res);
     void registrar(const httplib::Request& req, const std::string& comando, int status);
