@@ -7,6 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string_view in = fuzz::as_text(data, size);
     auto cut = app::ControleInfos::RecortaPayload(in);
+    FUZZ_CHECK(cut.has_value() == (in.find("\"Label1\">") != std::string_view::npos), "a payload without the marker, or none with it");
     if (cut) {
         FUZZ_CHECK(cut->find('<') == std::string::npos && cut->find('^') == std::string::npos);
         FUZZ_CHECK(cut->size() <= in.size());

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -74,23 +75,16 @@ std::string ControleInfos::MontaComando(std::string_view comando, std::initializ
 
 std::optional<std::string> ControleInfos::RecortaPayload(std::string_view pagina)
 {
-    // Three cuts, as the server's pages have always been read: the marker
-    // becomes '^', the second '^' piece is taken, and it ends at '<'.
+    // What the server's pages have always meant: after the first marker, up
+    // to a '<', a '^' or another marker. A '^' is never read as a marker: one
+    // in a page without the marker (an error page, garbage) made it pass for
+    // a reply, one before the marker gave the text before it.
     static const std::string_view marcador = "\"Label1\">";
-    std::string marcada;
-    marcada.reserve(pagina.size());
-    for (size_t i = 0; i < pagina.size();) {
-        if (pagina.compare(i, marcador.size(), marcador) == 0) {
-            marcada += '^';
-            i += marcador.size();
-        } else {
-            marcada += pagina[i++];
-        }
-    }
-    auto pecas = Separa(marcada, '^');
-    if (pecas.size() < 2)
+    size_t i = pagina.find(marcador);
+    if (i == std::string_view::npos)
         return std::nullopt;
-    return Separa(pecas[1], '<')[0];
+    std::string_view resto = pagina.substr(i + marcador.size());
+    return std::string(resto.substr(0, std::min({ resto.find('<'), resto.find('^'), resto.find(marcador) })));
 }
 
 std::string ControleInfos::TextoErro(const engine::HttpReply& r, const std::string& url)

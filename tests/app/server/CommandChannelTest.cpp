@@ -43,6 +43,9 @@ TEST(ReplyFraming, CutsTheTextAfterTheFirstMarker)
         { "bare payload", "0", std::nullopt },
         { "marker without quotes", "<span id=Label1>1</span>", std::nullopt },
         { "empty page", "", std::nullopt },
+        { "no marker, '^' in the page", "<html>a^1^b</html>", std::nullopt },
+        { "no marker, garbage", "\x01 garbage ^^^ <<< $$", std::nullopt },
+        { "'^' before the marker", "<title>a^b</title><span id=\"Label1\">1</span>", "1" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ControleInfos::RecortaPayload(c.pagina), c.payload) << c.nome;
