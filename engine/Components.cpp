@@ -3,11 +3,189 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 namespace engine {
+
+// ---------------------------------------------------------------- Text
+namespace {
+
+constexpr const char* k_ellipsis = "\u2026";
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Drops the last code point (a stray continuation byte goes with it).
+void pop_code_point(std::string& s)
+{
+    while (!s.empty() && continuation(s.back()))
+        s.pop_back();
+    if (!s.empty())
+        s.pop_back();
+}
+
+// Byte length of the first code point at `i`.
+size_t code_point_at(const std::string& s, size_t i)
+{
+    size_t n = 1;
+    while (i + n < s.size() && continuation(s[i + n]))
+        ++n;
+    return n;
+}
+
+class LineBreaker {
+public:
+    LineBreaker(const TextBox& box, const MeasureText& measure, float px)
+        : m_box(box)
+        , m_measure(measure)
+        , m_px(px)
+    {
+    }
+
+    float width(const std::string& s) const { return s.empty() ? 0 : m_measure(s, m_px, m_box.bold).x; }
+    bool fits(const std::string& s) const { return m_box.width <= 0 || width(s) <= m_box.width; }
+
+    // The text's lines at this size; false when a line is too wide and
+    // `break_words` is off. With it on, over-long words are cut into
+    // pieces and (without wrapping) over-long lines are kept for the caller.
+    bool lines(const std::string& text, bool break_words, std::vector<std::string>& out) const
+    {
+        out.clear();
+        size_t start = 0;
+        while (true) {
+            size_t end = text.find('\n', start);
+            std::string para = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!paragraph(para, break_words, out))
+                return false;
+            if (end == std::string::npos)
+                return true;
+            start = end + 1;
+        }
+    }
+
+private:
+    bool paragraph(const std::string& para, bool break_words, std::vector<std::string>& out) const
+    {
+        if (!m_box.wrap || m_box.width <= 0) {
+            if (!fits(para) && !break_words)
+                return false;
+            out.push_back(para);
+            return true;
+        }
+        std::string line;
+        size_t i = 0;
+        while (i <= para.size()) {
+            size_t sp = para.find(' ', i);
+            std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+            i = sp == std::string::npos ? para.size() + 1 : sp + 1;
+            if (word.empty())
+                continue;
+            std::string joined = line.empty() ? word : line + " " + word;
+            if (fits(joined)) {
+                line = std::move(joined);
+                continue;
+            }
+            if (!line.empty())
+                out.push_back(std::move(line));
+            line.clear();
+            if (fits(word)) {
+                line = std::move(word);
+                continue;
+            }
+            if (!break_words)
+                return false;
+            // A word wider than the box: as many code points per line as fit.
+            for (size_t k = 0; k < word.size();) {
+                size_t n = code_point_at(word, k);
+                std::string more = line + word.substr(k, n);
+                if (!line.empty() && !fits(more)) {
+                    out.push_back(std::move(line));
+                    line.clear();
+                    continue;
+                }
+                line = std::move(more);
+                k += n;
+            }
+        }
+        out.push_back(std::move(line));
+        return true;
+    }
+
+    const TextBox& m_box;
+    const MeasureText& m_measure;
+    float m_px;
+};
+
+// Lines the box holds at a pixel size: the last one needs only `px`.
+size_t lines_held(const TextBox& box, float px, float line_height)
+{
+    if (box.height <= 0)
+        return static_cast<size_t>(-1);
+    if (box.height < px || line_height <= 0)
+        return 1;   // one line at least: an empty box would hide the text
+    return 1 + static_cast<size_t>((box.height - px) / line_height);
+}
+
+// Shortens `line` until it and "…" fit.
+std::string with_ellipsis(std::string line, const LineBreaker& lb)
+{
+    while (!line.empty() && !lb.fits(line + k_ellipsis))
+        pop_code_point(line);
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line + k_ellipsis;
+}
+
+} // namespace
+
+TextFit fit_text(const std::string& utf8, const TextBox& box, const MeasureText& measure)
+{
+    TextFit fit;
+    float top = std::max(1.0f, std::round(box.pixel_size));
+    float low = std::clamp(std::round(box.min_pixel_size), 1.0f, top);
+    std::vector<std::string> lines;
+    for (float px = top; px >= low; --px) {
+        LineBreaker lb(box, measure, px);
+        if (lb.lines(utf8, false, lines) && lines.size() <= lines_held(box, px, measure("", px, box.bold).y)) {
+            fit.pixel_size = px;
+            fit.lines = std::move(lines);
+            return fit;
+        }
+    }
+    // The last resort, at the minimum size.
+    LineBreaker lb(box, measure, low);
+    lb.lines(utf8, true, lines);
+    size_t held = lines_held(box, low, measure("", low, box.bold).y);
+    fit.pixel_size = low;
+    fit.cut = lines.size() > held;
+    if (fit.cut) {
+        // The last line takes what it can of the text that follows.
+        lines[held - 1] += " " + lines[held];
+        lines.resize(held);
+    }
+    for (size_t k = 0; k < lines.size(); ++k) {
+        bool last = k + 1 == lines.size();
+        if (!lb.fits(lines[k]) || (last && fit.cut)) {
+            lines[k] = with_ellipsis(std::move(lines[k]), lb);
+            fit.cut = true;
+        }
+    }
+    fit.lines = std::move(lines);
+    return fit;
+}
+
+const TextFit& Text::fitted(const TextBox& box, const MeasureText& measure) const
+{
+    if (!m_fit_valid || m_fit_box != box || m_fit_text != m_text) {
+        m_fit = fit_text(m_text, box, measure);
+        m_fit_box = box;
+        m_fit_text = m_text;
+        m_fit_valid = true;
+    }
+    return m_fit;
+}
 
 // ---------------------------------------------------------------- Picture
 void Picture::set_fill_amount(float f)

@@ -81,12 +81,42 @@ public:
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
+// Where a text must fit, in window pixels.
+struct TextBox {
+    float width { 0 };            // 0 or less: no limit
+    float height { 0 };           // 0 or less: no limit
+    float pixel_size { 0 };       // as designed
+    float min_pixel_size { 0 };   // the smallest it may shrink to
+    bool wrap { true };
+    bool bold { false };
+    bool operator==(const TextBox&) const = default;
+};
+
+// How a text is drawn in its box: its pixel size and its lines.
+struct TextFit {
+    float pixel_size { 0 };
+    std::vector<std::string> lines;
+    bool cut { false };   // the last resort was taken: the text ends in "…"
+};
+
+// Extent of one line at a pixel size (Renderer::measure_text).
+using MeasureText = std::function<Vec2(const std::string& utf8, float pixel_size, bool bold)>;
+
+// A text fits its box in this order: at the designed size (wrapped at spaces
+// where the design allows it), else at the largest smaller size down to the
+// minimum, else at the minimum with over-long words broken and the lines the
+// box cannot hold dropped, the last one ending in "…". Cuts fall between code
+// points. A line is as tall as the measurer says; the last one needs only its
+// pixel size, since the space below the descenders stays empty.
+TextFit fit_text(const std::string& utf8, const TextBox& box, const MeasureText& measure);
+
 class Text : public ComponentOf<Text> {
 public:
     std::string_view type_name() const override { return "Text"; }
     const std::string& text() const { return m_text; }
     void set_text(std::string t) { m_text = std::move(t); touch_scene(); }
     float font_size { 28 };      // design units
+    float min_font_size { 0 };   // design units it may shrink to; 0: font_size
     bool bold { false };
     Color color { 30, 30, 30, 255 };
     HAlign halign { HAlign::Center };
@@ -94,8 +124,15 @@ public:
     bool wrap { true };
     bool raycast { false };
 
+    // fit_text for this text, kept until the text or the box changes.
+    const TextFit& fitted(const TextBox& box, const MeasureText& measure) const;
+
 private:
     std::string m_text;
+    mutable std::string m_fit_text;
+    mutable TextBox m_fit_box;
+    mutable TextFit m_fit;
+    mutable bool m_fit_valid { false };
 };
 
 // ---------------------------------------------------------------- Picture
@@ -215,6 +252,11 @@ public:
     std::string_view type_name() const override { return "ScreenScaler"; }
     Vec2 reference { 720, 1280 };
     float match { 0 };
+    // Texts on this canvas start from at least this size, in window pixels,
+    // shrinking from it as far as their own minimum where their box has no
+    // room: a portrait design fit to a landscape window's height would
+    // otherwise draw them at a third of their size.
+    float min_text_px { 12 };
     int sort_order { 0 };   // overlays with a higher order draw above and take input first
 };
 

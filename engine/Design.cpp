@@ -576,6 +576,7 @@ private:
             common(*c, {
                 { "text", [&](const json& v) { c->set_text(get_text(w, v, s("text"))); } },
                 { "font_size", [&](const json& v) { c->font_size = get_number(w, v, s("font_size")); } },
+                { "min_font_size", [&](const json& v) { c->min_font_size = get_number(w, v, s("min_font_size")); } },
                 { "bold", [&](const json& v) { c->bold = get_flag(w, v, s("bold")); } },
                 { "color", [&](const json& v) { c->color = get_color(w, v, s("color")); } },
                 { "align", [&](const json& v) { c->halign = get_halign(w, v, s("align")); } },
@@ -645,6 +646,7 @@ private:
                 { "reference", [&](const json& v) { c->reference = get_vec2(w, v, s("reference")); } },
                 { "match", [&](const json& v) { c->match = get_number(w, v, s("match")); } },
                 { "sort_order", [&](const json& v) { c->sort_order = get_int(w, v, s("sort_order")); } },
+                { "min_text_px", [&](const json& v) { c->min_text_px = get_number(w, v, s("min_text_px")); } },
             });
         } else if (type == "DragSource") {
             auto* c = node.add<DragSource>();

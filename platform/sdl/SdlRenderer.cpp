@@ -277,6 +277,15 @@ size_t code_points(const std::string& s)
     return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// The least pixel size of the texts of the node's canvas.
+float text_floor(const engine::Node& n)
+{
+    for (const engine::Node* p = &n; p; p = p->parent())
+        if (auto* s = p->get<engine::ScreenScaler>())
+            return std::max(0.0f, s->min_text_px);
+    return 0;
+}
+
 struct Canvas {
     engine::Node* node;
     int order;
@@ -680,14 +689,30 @@ void SdlRenderer::draw_text(engine::Node& n, const engine::Text& t, float opacit
     if (t.text().empty())
         return;
     const engine::Rect& r = n.world_rect();
-    int px = static_cast<int>(std::lround(t.font_size * n.world_scale()));
-    if (px < 1)
+    float scale = n.world_scale();
+    float floor = text_floor(n);
+    engine::TextBox box;
+    box.width = r.w;
+    box.height = r.h;
+    box.pixel_size = std::max(t.font_size * scale, floor);
+    float least = t.min_font_size > 0 ? t.min_font_size : t.font_size;
+    // The floor raises a text only as far as its box has room.
+    box.min_pixel_size = std::min(box.pixel_size, least * scale);
+    box.wrap = t.wrap;
+    box.bold = t.bold;
+    if (box.pixel_size < 0.5f)
         return;
-    int wrap = t.wrap ? std::max(1, static_cast<int>(r.w)) : 0;
+    const engine::TextFit& fit = t.fitted(box, [this](const std::string& s, float px, bool bold) { return measure_text(s, px, bold); });
+    std::string joined;
+    for (size_t k = 0; k < fit.lines.size(); ++k)
+        joined += (k ? "\n" : "") + fit.lines[k];
+    if (joined.empty())
+        return;
     int align = t.halign == engine::HAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
         : t.halign == engine::HAlign::Right      ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_CENTER;
-    const TextTex* tt = text_texture(t.text(), px, t.bold, wrap, align);
+    // Lines are broken already: the font breaks only at the newlines.
+    const TextTex* tt = text_texture(joined, static_cast<int>(fit.pixel_size), t.bold, 0, align);
     if (!tt)
         return;
     float x = t.halign == engine::HAlign::Left ? r.x : t.halign == engine::HAlign::Right ? r.x + r.w - tt->w : r.x + (r.w - tt->w) / 2;
@@ -707,7 +732,7 @@ void SdlRenderer::draw_input(engine::Node& n, const engine::InputField& f, float
     if (r.w <= 0 || r.h <= 0)
         return;
     float scale = n.world_scale();
-    int px = static_cast<int>(std::lround(f.font_size * scale));
+    int px = static_cast<int>(std::lround(std::max(f.font_size * scale, text_floor(n))));
     if (px < 1)
         return;
     float inset = 10 * scale;
