@@ -56,16 +56,17 @@ void Engine::log(const std::string& line)
 
 void Engine::queue_removal(Node* n) { m_removals.emplace_back(n); }
 
-void Engine::step(double dt)
+void Engine::step(double dt, double max_motion)
 {
     if (dt < 0)
         dt = 0;
     if (m_services.http)
         m_services.http->poll();
     m_tasks.tick(m_tasks.now() + dt);
+    double motion = std::min(dt, max_motion);
     for (Node* r : m_screens->roots())
-        update_components(*r, dt);
-    m_tweens->update(dt);
+        update_components(*r, motion);
+    m_tweens->update(motion);
     layout();
     check_triggers();
     end_frame();

@@ -13,6 +13,7 @@
 #include "engine/Services.h"
 #include "engine/Task.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,8 +62,9 @@ public:
     void set_viewport(Vec2 v) { m_viewport = v; }
 
     double time() const { return m_tasks.now(); }
-    // One frame of `dt` seconds.
-    void step(double dt);
+    // One frame of `dt` seconds. Tweens and components move by at most
+    // `max_motion` of it; the clock and timed waits by all of it.
+    void step(double dt, double max_motion = std::numeric_limits<double>::infinity());
     // Layout only (world rects), e.g. after a tap moved things.
     void layout();
     // True when something visible changed or an animation runs.
