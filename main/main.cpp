@@ -1,6 +1,6 @@
 // The app: a window on the first screen, or a headless scripted run.
 //
-//   aula [--headless] [--config FILE] [--data DIR] [--size WxH]
+//   aula [--headless | --window] [--config FILE] [--data DIR] [--size WxH]
 //        [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]
 #include "app/AppConfig.h"
 #include "app/tools/GravarBD.h"
@@ -25,6 +25,7 @@ namespace {
 
 struct Args {
     bool headless { false };
+    bool window { false };   // a script runs in a real window on the real clock
     std::string config;
     std::string data;
     std::optional<std::pair<int, int>> size;
@@ -34,12 +35,12 @@ struct Args {
     std::string assets;   // headless runs: designs and pictures from here instead of assets/
 };
 
+constexpr const char* k_usage
+    = "usage: aula [--headless | --window] [--config FILE] [--data DIR] [--size WxH] [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]\n";
+
 int usage(const std::string& why)
 {
-    std::fprintf(stderr,
-        "aula: %s\n"
-        "usage: aula [--headless] [--config FILE] [--data DIR] [--size WxH] [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]\n",
-        why.c_str());
+    std::fprintf(stderr, "aula: %s\n%s", why.c_str(), k_usage);
     return 2;
 }
 
@@ -68,6 +69,8 @@ std::string parse_args(int argc, char** argv, Args& a)
         };
         if (arg == "--headless") {
             a.headless = true;
+        } else if (arg == "--window") {
+            a.window = true;
         } else if (arg == "--config" || arg == "--data" || arg == "--script" || arg == "--tool" || arg == "--content" || arg == "--size" || arg == "--assets") {
             std::string v;
             if (!value(v))
@@ -96,6 +99,10 @@ std::string parse_args(int argc, char** argv, Args& a)
     }
     if (!a.content.empty() && a.tool.empty())
         return "--content goes with --tool";
+    if (a.window && a.headless)
+        return "--window and --headless exclude each other";
+    if (a.window && a.script.empty())
+        return "--window goes with --script";
     return {};
 }
 
@@ -190,18 +197,27 @@ int run_tool_headless(platform::Options& opt)
     return status;
 }
 
+// The script's stream: a file, or standard input for "-". Empty on success.
+std::string open_script(const Args& a, std::ifstream& file, std::istream** in)
+{
+    *in = &std::cin;
+    if (a.script == "-")
+        return {};
+    file.open(a.script);
+    if (!file)
+        return "cannot read the script " + a.script;
+    *in = &file;
+    return {};
+}
+
 int run_headless(const Args& a, platform::Options& opt)
 {
     if (a.script.empty())
         return usage("--headless needs --script FILE (or - for standard input)");
     std::ifstream file;
-    std::istream* in = &std::cin;
-    if (a.script != "-") {
-        file.open(a.script);
-        if (!file)
-            return usage("cannot read the script " + a.script);
-        in = &file;
-    }
+    std::istream* in = nullptr;
+    if (auto err = open_script(a, file, &in); !err.empty())
+        return usage(err);
     if (!platform::init_headless_sdl())
         return 1;
     int status = 1;
@@ -219,6 +235,40 @@ int run_headless(const Args& a, platform::Options& opt)
         if (auto* prefs = engine.services().prefs)
             prefs->flush();
     }
+    SDL_Quit();
+    return status;
+}
+
+// A script in a real window: frames are the window loop's wake-ups on the
+// real clock, so the run takes the app's real time.
+int run_script_windowed(const Args& a, platform::Options& opt)
+{
+    std::ifstream file;
+    std::istream* in = nullptr;
+    if (auto err = open_script(a, file, &in); !err.empty())
+        return usage(err);
+    platform::WindowOptions wo;
+    wo.width = opt.width;
+    wo.height = opt.height;
+    auto window = platform::Window::open(wo);
+    if (!window)
+        return 1;
+    int status = 1;
+    {
+        platform::Backends backends(opt);
+        engine::Engine engine(backends.services(), a.assets.empty() ? std::string(AULA_ASSETS_DIR) : a.assets);
+        platform::WindowHost host(engine, *window);
+        std::string error;
+        if (!host.open_screen(app::k_first_screen, &error)) {
+            std::fprintf(stderr, "aula: the first screen does not load: %s\n", error.c_str());
+        } else {
+            host.frame();
+            status = engine::run_script(engine, host, *in, std::cout);
+        }
+        if (auto* prefs = engine.services().prefs)
+            prefs->flush();
+    }
+    window.reset();
     SDL_Quit();
     return status;
 }
@@ -274,7 +324,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "aula: %s%s\n", a.config.empty() ? "" : (a.config + ": ").c_str(), err.c_str());
         return 2;
     }
-    bool headless = a.headless || !a.script.empty();
+    bool headless = a.headless || (!a.script.empty() && !a.window);
     platform::Options opt;
     opt.headless = headless;
     opt.data_dir = a.data.empty() ? platform::default_data_dir() : a.data;
@@ -290,5 +340,7 @@ int main(int argc, char** argv)
     app::GravarBD::ArquivoConteudo = a.content.empty() ? app::GravarBD::ArquivoPadrao(opt.data_dir) : a.content;
     if (!a.tool.empty())
         return run_tool(a, opt);
+    if (a.window)
+        return run_script_windowed(a, opt);
     return headless ? run_headless(a, opt) : run_windowed(opt);
 }
