@@ -2,6 +2,7 @@
 //
 //   aula [--headless | --window] [--config FILE] [--data DIR] [--size WxH]
 //        [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]
+//   aula --help
 #include "app/AppConfig.h"
 #include "app/tools/GravarBD.h"
 #include "engine/Engine.h"
@@ -20,6 +21,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -36,7 +38,8 @@ struct Args {
 };
 
 constexpr const char* k_usage
-    = "usage: aula [--headless | --window] [--config FILE] [--data DIR] [--size WxH] [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]\n";
+    = "usage: aula [--headless | --window] [--config FILE] [--data DIR] [--size WxH] [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]\n"
+      "       aula --help\n";
 
 int usage(const std::string& why)
 {
@@ -311,6 +314,11 @@ int run_tool(const Args& a, platform::Options& opt)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::fputs(k_usage, stdout);
+            return 0;
+        }
     Args a;
     if (auto err = parse_args(argc, argv, a); !err.empty())
         return usage(err);
