@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CPU time the window app spends while nothing changes: starts it under a
-# virtual X server, lets the first screen settle, then reads its CPU time
+# virtual X server, lets the intro lead to the login and settle, then reads its CPU time
 # from /proc over SECONDS of idling.
 #   bench/idle_cpu.sh BUILD_DIR [SECONDS]
 set -euo pipefail
@@ -22,7 +22,7 @@ sleep 1
 
 DISPLAY="$display" SDL_AUDIODRIVER=dummy "$build/aula" --data "$data" >/dev/null 2>&1 &
 apid=$!
-sleep 4   # start-up and the first screen's opening animation
+sleep 7   # start-up, the intro (5 s) and the login's opening animation
 
 ticks() { awk '{print $14 + $15}' "/proc/$apid/stat"; }
 hz=$(getconf CLK_TCK)
