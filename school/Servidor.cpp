@@ -1,5 +1,8 @@
 #include "school/Servidor.h"
 
+#include "common/content/TextosCabem.h"
+#include "engine/Components.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <openssl/ssl.h>
@@ -133,6 +136,15 @@ int checar_arquivo(const fs::path& arquivo, std::ostream& out, std::ostream& err
             out << "  record: " << livro.registros[idx] << '\n';
     }
     for (const auto& w : avisos_livro(livro))
+        err << "warning: " << w << '\n';
+    // The server has no font: the advance widths of DejaVu Sans stand in.
+    auto estimada = [](const std::string& t, float px, bool negrito) {
+        return engine::Vec2 { content::LarguraEstimada(t, px, negrito), px * content::k_altura_linha };
+    };
+    auto cortar = [&](const std::string& texto, const content::CaixaTexto& c) {
+        return engine::fit_text(texto, { c.largura, c.altura, c.tamanho, c.minimo, true, c.negrito }, estimada).cut;
+    };
+    for (const auto& w : content::AvisosTextos(info, livro.arquivo.string(), cortar))
         err << "warning: " << w << '\n';
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/tools/GravarBD.h"
 
 #include "app/server/ControleInfos.h"
+#include "common/content/TextosCabem.h"
 #include "engine/Components.h"
 #include "engine/Engine.h"
 
@@ -83,6 +84,7 @@ engine::Task<> GravarBD::Gravar()
         co_return;
     }
     info = std::move(lido.info);
+    AvisaTextos();
     for (const auto& l : info.ListaLesson)
         m_total += l.Perguntas.size();
     ControleInfos::Debug("Cont: " + std::to_string(info.ListaLesson.size()));
@@ -101,6 +103,22 @@ engine::Task<> GravarBD::Gravar()
     }
     ControleInfos::Debug("GRAVOU TUDO");
     MostraTexto(TxtProgresso, "Tudo gravado: " + std::to_string(m_emitidas) + " questões");
+}
+
+void GravarBD::AvisaTextos()
+{
+    // The renderer's font when there is one (headless runs have it too).
+    engine::Renderer* r = engine::Engine::current().renderer();
+    engine::MeasureText medir = [r](const std::string& t, float px, bool negrito) {
+        if (r)
+            return r->measure_text(t, px, negrito);
+        return engine::Vec2 { aula::content::LarguraEstimada(t, px, negrito), px * aula::content::k_altura_linha };
+    };
+    auto cortar = [&](const std::string& texto, const aula::content::CaixaTexto& c) {
+        return engine::fit_text(texto, { c.largura, c.altura, c.tamanho, c.minimo, true, c.negrito }, medir).cut;
+    };
+    for (const auto& aviso : aula::content::AvisosTextos(info, ArquivoConteudo, cortar))
+        ControleInfos::Debug("WARNING: " + aviso);
 }
 
 void GravarBD::EmiteQuestao()

@@ -40,6 +40,8 @@ public:
 
 private:
     engine::Task<> Gravar();
+    // One "WARNING: " line per text that would end in "…" at 720x1280.
+    void AvisaTextos();
     void EmiteQuestao();
     void MostraProgresso();
     void MostraTexto(const engine::NodeRef& alvo, const std::string& texto);

@@ -1,5 +1,8 @@
 #include "common/content/InfosJson.h"
 
+#include "common/content/RegrasTipo.h"
+
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -48,6 +51,15 @@ void semSeparadores(const std::string& valor, const std::string& chave, std::str
     }
     if (valor.find("$$") != std::string::npos)
         throw Quebra { chave, "contains \"$$\", which would split the record" };
+}
+
+// The parser's reason without its own "[json.exception...] parse error at ...: " prefix.
+std::string MotivoJson(const json::parse_error& e)
+{
+    std::string m = e.what();
+    if (auto p = m.find(": ", m.find("parse error")); p != std::string::npos)
+        m = m.substr(p + 2);
+    return m;
 }
 
 bool inteiro(const std::string& s)
@@ -147,17 +159,37 @@ LessonJson lerLesson(const json& obj)
         throw Quebra { "Respostas", "has " + std::to_string(l.Respostas.size()) + " entries for " + std::to_string(l.Perguntas.size()) + " questions" };
     if (l.Completa.size() < l.Perguntas.size())
         throw Quebra { "Completa", "has " + std::to_string(l.Completa.size()) + " entries for " + std::to_string(l.Perguntas.size()) + " questions" };
+    if (auto q = ChecaRegrasTipo(l))
+        throw Quebra { q->chave, q->motivo };
     return l;
 }
 
 } // namespace
 
+std::string PosicaoNoTexto(std::string_view texto, std::size_t byte)
+{
+    // nlohmann counts from 1 and points just past the offending byte.
+    std::size_t fim = std::min(texto.size(), byte > 0 ? byte - 1 : 0);
+    std::size_t linha = 1, coluna = 1;
+    for (std::size_t i = 0; i < fim; ++i) {
+        if (texto[i] == '\n') {
+            ++linha;
+            coluna = 1;
+        } else if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80) {
+            ++coluna;
+        }
+    }
+    return "at line " + std::to_string(linha) + ", column " + std::to_string(coluna);
+}
+
 LeituraConteudo LerInfosJson(std::string_view texto, const std::string& nomeArquivo)
 {
     LeituraConteudo r;
-    json raiz = json::parse(texto, nullptr, false);
-    if (raiz.is_discarded()) {
-        r.erro = nomeArquivo + ": not valid JSON";
+    json raiz;
+    try {
+        raiz = json::parse(texto);
+    } catch (const json::parse_error& e) {
+        r.erro = nomeArquivo + ": not valid JSON " + PosicaoNoTexto(texto, e.byte) + ": " + MotivoJson(e);
         return r;
     }
     if (!raiz.is_object()) {

@@ -44,6 +44,11 @@ struct LeituraConteudo {
     std::string erro;
 };
 
+// "at line L, column C" of the last character the JSON parser read (its
+// byte count, from 1), where it found the file broken; columns count code
+// points.
+std::string PosicaoNoTexto(std::string_view texto, std::size_t byte);
+
 LeituraConteudo LerInfosJson(std::string_view texto, const std::string& nomeArquivo);
 LeituraConteudo LerArquivoInfosJson(const std::filesystem::path& arquivo);
 

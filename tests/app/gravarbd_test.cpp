@@ -21,12 +21,12 @@ namespace {
 const char* const k_livro = R"({
   "Livro": "Livro Teste 9", "ID": 9,
   "Lessons": [
-    { "Lesson": "Lesson 1", "Tipo": 1, "NumeroLesson": "1", "Codigo_str": "T9A1", "Codigo_num": 9001,
+    { "Lesson": "Lesson 1", "Tipo": 11, "NumeroLesson": "1", "Codigo_str": "T9A1", "Codigo_num": 9001,
       "Titulo": "Verbs", "Audio": "R", "Imagem": 0, "Timer": "0",
       "Perguntas": ["She _____ up early.", "We _____ home."],
       "Respostas": [["gets", "get", "getting"], ["go"]],
       "Completa": ["She gets up early.", "We go home."] },
-    { "Lesson": "Lesson 2", "Tipo": "12", "NumeroLesson": 2, "Codigo_str": "T9A2", "Codigo_num": "9002",
+    { "Lesson": "Lesson 2", "Tipo": "4", "NumeroLesson": 2, "Codigo_str": "T9A2", "Codigo_num": "9002",
       "Titulo": "Quiz", "Audio": "", "Imagem": "", "Timer": 15,
       "Perguntas": ["Á ou é?"], "Respostas": [["á", "é"]], "Completa": ["á"] }
   ]

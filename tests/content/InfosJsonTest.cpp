@@ -1,6 +1,7 @@
 // The content file reader shared by the server and the content tool.
 
 #include "common/content/InfosJson.h"
+#include "common/content/TextosCabem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace aula::content;
 using ::testing::AllOf;
@@ -26,7 +29,7 @@ const char* k_bom = R"({
       "Completa": ["The apple is red.", "The sky is blue.", "extra"] },
     { "Lesson": "Lesson 4", "Tipo": "24", "NumeroLesson": "4", "Codigo_str": "B7Y", "Codigo_num": "700401",
       "Titulo": "Timed", "Audio": "", "Imagem": "", "Timer": 2.0,
-      "Perguntas": ["Go!"], "Respostas": [["a", "b"]], "Completa": ["a"] }
+      "Perguntas": ["Go!"], "Respostas": [["Yes", "b"]], "Completa": ["a"] }
   ]
 })";
 
@@ -52,7 +55,7 @@ TEST(InfosJson, ReadsEveryScalarAsTextAndBuildsRecordFields)
     // One item goes without any '|'.
     EXPECT_THAT(CamposQuestao(r.info, 0, 1),
         ElementsAre("7", "3", "And blue?", "sky", "And blue?", "The sky is blue.", "P/R", "4", ""));
-    EXPECT_THAT(CamposQuestao(r.info, 1, 0), ElementsAre("7", "4", "Go!", "a|b", "Go!", "a", "", "", "2"));
+    EXPECT_THAT(CamposQuestao(r.info, 1, 0), ElementsAre("7", "4", "Go!", "Yes|b", "Go!", "a", "", "", "2"));
 }
 
 TEST(InfosJson, BrokenFileNamesFileActivityAndKey)
@@ -97,6 +100,11 @@ TEST(InfosJson, BrokenFileNamesFileActivityAndKey)
     }
 
     EXPECT_THAT(LerInfosJson("{ \"Livro\": ", "x.json").erro, HasSubstr("x.json: not valid JSON"));
+    // Where the parser stopped: the last character it read, by line and column (in code points).
+    EXPECT_THAT(LerInfosJson("{\n  \"Livro\": \"Olá\"\n  \"ID\": 7\n}", "x.json").erro,
+        HasSubstr("x.json: not valid JSON at line 3, column 6: "));   // the end of "ID", where a comma was due
+    EXPECT_THAT(LerInfosJson("{ \"Livro\": \"Olá\", x }", "x.json").erro, HasSubstr("at line 1, column 19"));
+    EXPECT_THAT(LerInfosJson("", "x.json").erro, HasSubstr("at line 1, column 1"));
     EXPECT_THAT(LerArquivoInfosJson("/nonexistent/12.json").erro, HasSubstr("/nonexistent/12.json: cannot be read"));
 }
 
@@ -115,4 +123,73 @@ TEST(InfosJson, DemoBooksReadAndHoldAllTwentySevenTypes)
     }
     EXPECT_EQ(livros, 5);
     EXPECT_EQ(tipos.size(), 27u);
+}
+
+TEST(InfosJson, RefusesRecordsThatBreakTheirTypesRule)
+{
+    struct Case {
+        int tipo;
+        std::vector<std::string> respostas;   // of the one question
+        const char* imagem;
+        const char* timer;
+        std::string esperado;       // empty: accepted
+    } const cases[] = {
+        { 1, { "get", "gets" }, "", "", "key \"Respostas[0]\": type 1 takes 3 answers per question, question 0 has 2" },
+        { 1, { "get", "gets", "got" }, "", "", "" },
+        { 7, { "a", "b", "c", "d" }, "", "", "key \"Respostas[0]\": type 7 takes 3 answers" },
+        { 2, { "a", "b" }, "", "", "type 2 takes 3 to 6 answers" },
+        { 2, { "a", "b", "c", "d", "e", "f" }, "", "", "" },
+        { 15, { "a", "b" }, "", "", "" },
+        { 12, { "a", "b", "c", "d", "e", "f" }, "", "", "type 12 takes 3 to 5 answers" },
+        { 11, {}, "", "", "type 11 takes at least 1 answers" },
+        { 5, {}, "", "", "" },
+        { 24, { "Maybe" }, "", "5", "key \"Respostas[0][0]\": type 24 is answered with its \"Yes\" or \"No\" button" },
+        { 24, { "No" }, "", "", "key \"Timer\": type 24 counts \"Timer\" seconds down" },
+        { 19, { "1" }, "0", "", "key \"Imagem\": type 19 shows \"Imagem\" pictures" },
+        { 27, { "1" }, "6", "", "" },
+    };
+    for (const auto& c : cases) {
+        nlohmann::json j = { { "Livro", "B" }, { "ID", "9" },
+            { "Lessons",
+                { { { "Lesson", "Lesson 1" }, { "Tipo", c.tipo }, { "NumeroLesson", 1 }, { "Codigo_str", "C" }, { "Codigo_num", 1 },
+                    { "Titulo", "T" }, { "Audio", "" }, { "Imagem", c.imagem }, { "Timer", c.timer }, { "Perguntas", { "Q" } },
+                    { "Respostas", nlohmann::json::array({ nlohmann::json(c.respostas) }) }, { "Completa", { "Q" } } } } } };
+        auto r = LerInfosJson(j.dump(), "b9.json");
+        if (c.esperado.empty()) {
+            EXPECT_TRUE(r.ok) << c.tipo << ": " << r.erro;
+        } else {
+            EXPECT_FALSE(r.ok) << c.tipo;
+            EXPECT_THAT(r.erro, HasSubstr("b9.json: activity 0 (Codigo_str \"C\"): key \"")) << c.tipo;
+            EXPECT_THAT(r.erro, HasSubstr(c.esperado)) << c.tipo;
+        }
+    }
+}
+
+TEST(TextosCabem, OneWarningPerCutTextNamingFileActivityQuestionAndKey)
+{
+    auto r = LerInfosJson(k_bom, "b7.json");
+    ASSERT_TRUE(r.ok) << r.erro;
+    r.info.ListaLesson[1].Tipo = "2";   // a question card and answer buttons
+    // Only "long ..." texts are cut, whatever box they stand in.
+    auto cortar = [](const std::string& t, const CaixaTexto&) { return t.rfind("long", 0) == 0; };
+    EXPECT_TRUE(AvisosTextos(r.info, "b7.json", cortar).empty());
+
+    r.info.Livro = "long book";
+    r.info.ListaLesson[0].Titulo = "long title";
+    r.info.ListaLesson[0].Respostas[1].Resp[0] = "long answer";   // type 16 shows no answer texts
+    r.info.ListaLesson[1].Perguntas[0] = "long question";
+    r.info.ListaLesson[1].Respostas[0].Resp[1] = "long no";
+    EXPECT_THAT(AvisosTextos(r.info, "b7.json", cortar),
+        ElementsAre(HasSubstr("b7.json: key \"Livro\": \"long book\" does not fit its box at 720x1280 and would end in \"…\""),
+            HasSubstr("b7.json: activity 0 (Codigo_str \"B7X\"): key \"Titulo\": \"long title\""),
+            HasSubstr("b7.json: activity 1 (Codigo_str \"B7Y\"): question 0: key \"Perguntas[0]\": \"long question\""),
+            HasSubstr("b7.json: activity 1 (Codigo_str \"B7Y\"): question 0: key \"Respostas[0][1]\": \"long no\"")));
+}
+
+TEST(TextosCabem, EstimatedWidthsFollowDejaVuSans)
+{
+    EXPECT_FLOAT_EQ(LarguraEstimada("Ola", 100, false), 78.7f + 27.8f + 61.3f);
+    EXPECT_FLOAT_EQ(LarguraEstimada("Olá", 100, false), LarguraEstimada("Ola", 100, false));
+    EXPECT_GT(LarguraEstimada("Ola", 100, true), LarguraEstimada("Ola", 100, false));
+    EXPECT_FLOAT_EQ(LarguraEstimada("", 30, false), 0);
 }

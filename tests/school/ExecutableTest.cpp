@@ -84,7 +84,7 @@ TEST(Executable, ExitStatusesOfCheckHelpAndBrokenStart)
         GTEST_SKIP() << "aula-school not built";
     std::string saida;
     EXPECT_EQ(rodar("--check '" + (pasta_fixtures() / "content" / "books" / "68.json").string() + "'", saida), 0);
-    EXPECT_THAT(saida, HasSubstr("record: 68#1#¿Cómo estás?#Bien|Mal#"));
+    EXPECT_THAT(saida, HasSubstr("record: 68#1#¿Cómo estás?#Bien|Mal|Regular#"));
 
     auto ruim = pasta_temporaria("exe-broken");
     escrever(ruim / "books" / "12.json", R"({"Livro": "X Y", "ID": "12", "Lessons": [{"Lesson": "Lesson 1"}]})");

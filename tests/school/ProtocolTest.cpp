@@ -133,8 +133,8 @@ TEST_F(Protocol, CodeDataByQrCodeAndByTypedCode)
         std::string comando;
         std::string esperado;
     } const cases[] = {
-        { "pegaDadosQR&modCodQR=codigo_num&cod=1201", "1#12#AB12#1201#Lesson 1#Verbs" },
-        { "pegaDadosQR&modCodQR=codigo_str&cod=AB12", "1#12#AB12#1201#Lesson 1#Verbs" },
+        { "pegaDadosQR&modCodQR=codigo_num&cod=1201", "11#12#AB12#1201#Lesson 1#Verbs" },
+        { "pegaDadosQR&modCodQR=codigo_str&cod=AB12", "11#12#AB12#1201#Lesson 1#Verbs" },
         { "pegaDadosQR&modCodQR=codigo_str&cod=" + codificar("Lição 1 & 2+3 %"), "20#12#Lição 1 & 2+3 %#1202#Lesson 2#Quick & timed" },
         { "pegaDadosQR&modCodQR=codigo_num&cod=6801", "3#68#ES68#6801#Lección 1#Saludos" },
         // Each mode looks at its own code only.
@@ -157,7 +157,7 @@ TEST_F(Protocol, BookRecordsAndBookList)
         "12#1#I _ up.#get|gets#I _ up.#I get up.#R#0##1200001$$"
         "12#1#She _ tea.#drinks#She _ tea.#She drinks tea.#R#0##1200002$$"
         "12#2#Red?#red||blue#Red?#Red.##3#30#1200101");
-    EXPECT_EQ(srv().payload_de("pegaAtvsLivro&idLivro=68"), "68#1#¿Cómo estás?#Bien|Mal#¿Cómo estás?#Bien, gracias.#P/R###6800001");
+    EXPECT_EQ(srv().payload_de("pegaAtvsLivro&idLivro=68"), "68#1#¿Cómo estás?#Bien|Mal|Regular#¿Cómo estás?#Bien, gracias.#P/R###6800001");
     EXPECT_EQ(srv().payload_de("pegaAtvsLivro&idLivro=99"), "0");
     EXPECT_EQ(srv().payload_de("pegaAtvsLivro"), "0");
     EXPECT_EQ(srv().payload_de("adm_pega_livros"), "12|Book Twelve*68|Libro Sesenta");

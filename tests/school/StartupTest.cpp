@@ -53,7 +53,7 @@ TEST(Startup, RefusesBrokenContentOrUsersNamingFileActivityAndKey)
         std::string arquivo, de, para;
         std::vector<std::string> esperado;
     } const cases[] = {
-        { "books/68.json", R"("Respostas": [["Bien", "Mal"]])", R"("Respostas": [])",
+        { "books/68.json", R"("Respostas": [["Bien", "Mal", "Regular"]])", R"("Respostas": [])",
             { "books/68.json", "activity 0 (Codigo_str \"ES68\")", "key \"Respostas\"" } },
         { "books/12.json", R"("Codigo_num": "1202")", R"("Codigo_num": "1201")",
             { "books/12.json", "activity 1", "key \"Codigo_num\"" } },
@@ -114,7 +114,7 @@ TEST(Check, PrintsWhatTheServerServesAndRefusesABrokenFile)
     EXPECT_EQ(aula::school::checar_arquivo(pasta_fixtures() / "content" / "books" / "12.json", out, err), 0);
     EXPECT_THAT(out.str(), AllOf(HasSubstr("book 12 \"Book Twelve\": 2 activities, 3 records"),
                                HasSubstr("adm_pega_livros entry: 12|Book Twelve"),
-                               HasSubstr("pegaDadosQR: 1#12#AB12#1201#Lesson 1#Verbs"),
+                               HasSubstr("pegaDadosQR: 11#12#AB12#1201#Lesson 1#Verbs"),
                                HasSubstr("record: 12#2#Red?#red||blue#Red?#Red.##3#30#1200101")));
     EXPECT_EQ(err.str(), "");
 
