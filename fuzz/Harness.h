@@ -75,37 +75,19 @@ inline std::vector<std::string> parts(std::string_view in, size_t n)
     return out;
 }
 
-// Answers a GET by the first rule whose pattern occurs in the address, on
-// the next poll; no rule is a network failure.
-class TableHttp : public engine::Http {
+// A transport whose replies are made at once by reply_for() and handed
+// over on the next poll, as a real one would.
+class QueuedHttp : public engine::Http {
 public:
-    std::vector<std::pair<std::string, engine::HttpReply>> rules;
-    std::vector<std::string> urls;
-
-    void answer(std::string pattern, std::string body, long status = 200)
-    {
-        engine::HttpReply r;
-        r.status = status;
-        r.body = std::move(body);
-        rules.emplace_back(std::move(pattern), std::move(r));
-    }
-    void reset()
-    {
-        rules.clear();
-        urls.clear();
-        m_pending.clear();
-    }
     RequestId get(const std::string& url, Done done) override
     {
-        urls.push_back(url);
         engine::HttpReply r;
-        r.network_error = true;
-        r.error = "no route to host";
-        for (auto& [pattern, reply] : rules)
-            if (url.find(pattern) != std::string::npos) {
-                r = reply;
-                break;
-            }
+        if (m_offline) {
+            r.network_error = true;
+            r.error = "offline";
+        } else {
+            r = reply_for(url);
+        }
         m_pending.push_back({ m_next, std::move(done), std::move(r) });
         return m_next++;
     }
@@ -122,8 +104,12 @@ public:
     }
     void wait(double) override { }
     size_t pending() const override { return m_pending.size(); }
-    void set_offline(bool) override { }
-    bool offline() const override { return false; }
+    void set_offline(bool o) override { m_offline = o; }
+    bool offline() const override { return m_offline; }
+
+protected:
+    virtual engine::HttpReply reply_for(const std::string& url) = 0;
+    void drop_pending() { m_pending.clear(); }
 
 private:
     struct Pending {
@@ -133,6 +119,39 @@ private:
     };
     std::vector<Pending> m_pending;
     RequestId m_next { 1 };
+    bool m_offline { false };
+};
+
+// Answers a GET by the first rule whose pattern occurs in the address; no
+// rule is a network failure.
+class TableHttp : public QueuedHttp {
+public:
+    std::vector<std::pair<std::string, engine::HttpReply>> rules;
+
+    void answer(std::string pattern, std::string body, long status = 200)
+    {
+        engine::HttpReply r;
+        r.status = status;
+        r.body = std::move(body);
+        rules.emplace_back(std::move(pattern), std::move(r));
+    }
+    void reset()
+    {
+        rules.clear();
+        drop_pending();
+    }
+
+protected:
+    engine::HttpReply reply_for(const std::string& url) override
+    {
+        for (auto& [pattern, reply] : rules)
+            if (url.find(pattern) != std::string::npos)
+                return reply;
+        engine::HttpReply r;
+        r.network_error = true;
+        r.error = "no route to host";
+        return r;
+    }
 };
 
 class MemoryPrefs : public engine::Prefs {

@@ -89,51 +89,29 @@ namespace fuzz {
 
 // The app's transport answered by an in-process server: the address's
 // target goes to atender(), the reply comes back on the next poll.
-class ServerHttp : public engine::Http {
+class ServerHttp : public QueuedHttp {
 public:
     explicit ServerHttp(aula::school::Servidor& s) : m_server(s) { }
-    RequestId get(const std::string& url, Done done) override
+
+protected:
+    engine::HttpReply reply_for(const std::string& url) override
     {
         engine::HttpReply r;
         auto host = url.find("://");
         auto slash = host == std::string::npos ? std::string::npos : url.find('/', host + 3);
-        if (m_offline || slash == std::string::npos) {
+        if (slash == std::string::npos) {
             r.network_error = true;
-            r.error = "offline";
-        } else {
-            auto reply = fuzz::get(m_server, url.substr(slash));
-            r.status = reply.status;
-            r.body = std::move(reply.body);
+            r.error = "no host";
+            return r;
         }
-        m_pending.push_back({ m_next, std::move(done), std::move(r) });
-        return m_next++;
+        auto reply = fuzz::get(m_server, url.substr(slash));
+        r.status = reply.status;
+        r.body = std::move(reply.body);
+        return r;
     }
-    void cancel(RequestId id) override
-    {
-        std::erase_if(m_pending, [&](const Pending& p) { return p.id == id; });
-    }
-    void poll() override
-    {
-        auto ready = std::move(m_pending);
-        m_pending.clear();
-        for (auto& p : ready)
-            p.done(std::move(p.reply));
-    }
-    void wait(double) override { }
-    size_t pending() const override { return m_pending.size(); }
-    void set_offline(bool o) override { m_offline = o; }
-    bool offline() const override { return m_offline; }
 
 private:
-    struct Pending {
-        RequestId id;
-        Done done;
-        engine::HttpReply reply;
-    };
     aula::school::Servidor& m_server;
-    std::vector<Pending> m_pending;
-    RequestId m_next { 1 };
-    bool m_offline { false };
 };
 
 // The demo books and users (cheap hashes of the demo passwords) in a server
