@@ -97,7 +97,8 @@ void Scheduler::resume(const Waiter& w)
     if (it == m_tasks.end() || it->second.cancelled)
         return;
     m_stack.push_back(w.task);
-    w.h.resume();
+    auto h = w.h;   // the experimental handle's resume() is not const
+    h.resume();
     m_stack.pop_back();
     it = m_tasks.find(w.task);
     if (it == m_tasks.end())
@@ -132,7 +133,7 @@ void Scheduler::reap()
         destroy_task(id);
 }
 
-Scheduler::TimerKey Scheduler::add_timer(double when, std::coroutine_handle<> h)
+Scheduler::TimerKey Scheduler::add_timer(double when, coro::coroutine_handle<> h)
 {
     TimerKey key { when, m_seq++ };
     TaskId task = m_stack.empty() ? 0 : m_stack.back();
@@ -142,7 +143,7 @@ Scheduler::TimerKey Scheduler::add_timer(double when, std::coroutine_handle<> h)
 
 void Scheduler::cancel_timer(const TimerKey& key) { m_timers.erase(key); }
 
-uint64_t Scheduler::post(std::coroutine_handle<> h, TaskId task)
+uint64_t Scheduler::post(coro::coroutine_handle<> h, TaskId task)
 {
     uint64_t key = m_seq++;
     m_posted.emplace(key, Waiter { h, task });

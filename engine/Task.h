@@ -10,7 +10,7 @@
 
 #include "engine/Node.h"
 
-#include <coroutine>
+#include "engine/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -26,15 +26,15 @@ class Scheduler;
 // ---------------------------------------------------------------- Task<T>
 namespace detail {
 struct PromiseBase {
-    std::coroutine_handle<> continuation;
+    coro::coroutine_handle<> continuation;
     std::exception_ptr error;
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        template<class P> std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept
+        template<class P> coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> h) noexcept
         {
             auto c = h.promise().continuation;
-            return c ? c : std::noop_coroutine();
+            return c ? c : coro::noop_coroutine();
         }
         void await_resume() noexcept { }
     };
@@ -48,10 +48,10 @@ class [[nodiscard]] Task {
 public:
     struct promise_type : detail::PromiseBase {
         std::optional<T> value;
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
         template<class U> void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
     explicit Task(Handle h) : m_h(h) { }
@@ -67,7 +67,7 @@ public:
     ~Task() { reset(); }
 
     bool await_ready() const noexcept { return !m_h || m_h.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept
+    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> parent) noexcept
     {
         m_h.promise().continuation = parent;
         return m_h;
@@ -96,10 +96,10 @@ template<>
 class [[nodiscard]] Task<void> {
 public:
     struct promise_type : detail::PromiseBase {
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
         void return_void() { }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
     explicit Task(Handle h) : m_h(h) { }
@@ -115,7 +115,7 @@ public:
     ~Task() { reset(); }
 
     bool await_ready() const noexcept { return !m_h || m_h.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept
+    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> parent) noexcept
     {
         m_h.promise().continuation = parent;
         return m_h;
@@ -185,11 +185,11 @@ public:
         uint64_t seq;
         auto operator<=>(const TimerKey&) const = default;
     };
-    TimerKey add_timer(double when, std::coroutine_handle<> h);
+    TimerKey add_timer(double when, coro::coroutine_handle<> h);
     void cancel_timer(const TimerKey&);
     // A result that arrived (on the main thread): the waiter resumes in the
     // next tick. Returns a key for cancelling.
-    uint64_t post(std::coroutine_handle<> h, TaskId task);
+    uint64_t post(coro::coroutine_handle<> h, TaskId task);
     TaskId current_task() const { return m_stack.empty() ? 0 : m_stack.back(); }
     void cancel_post(uint64_t key);
 
@@ -206,7 +206,7 @@ private:
         bool cancelled { false };
     };
     struct Waiter {
-        std::coroutine_handle<> h;
+        coro::coroutine_handle<> h;
         TaskId task;
     };
     void resume(const Waiter&);
@@ -234,7 +234,7 @@ public:
             m_s->cancel_timer(*m_key);
     }
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { m_key = m_s->add_timer(m_s->now() + m_seconds, h); }
+    void await_suspend(coro::coroutine_handle<> h) { m_key = m_s->add_timer(m_s->now() + m_seconds, h); }
     void await_resume() { m_key.reset(); }
 
 private:
@@ -271,7 +271,7 @@ public:
             m_cancel();
     }
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h)
+    void await_suspend(coro::coroutine_handle<> h)
     {
         m_waiting = true;
         auto alive = m_alive;
