@@ -154,6 +154,9 @@ public:
     virtual ~QrDecoder() = default;
     // Decodes QR codes only; none when the frame holds no readable code.
     virtual std::optional<QrResult> decode(const Frame&) = 0;
+    // True when decode() only hands the frame on and returns at once (the
+    // browser decodes elsewhere): callers then need no thread of their own.
+    virtual bool decodes_elsewhere() const { return false; }
 };
 
 // ---------------------------------------------------------------- Services

@@ -32,7 +32,8 @@ std::shared_ptr<engine::Image> ImagemDoQuadro(const engine::Frame& f)
 LeitorCamera::LeitorCamera(engine::Camera& camera, engine::QrDecoder& decodificador)
     : m_camera(camera)
     , m_decodificador(decodificador)
-    , m_worker([this] { Trabalha(); })
+    // A decoder that works elsewhere (the browser's) needs no worker thread.
+    , m_worker(decodificador.decodes_elsewhere() ? std::thread() : std::thread([this] { Trabalha(); }))
 {
 }
 
@@ -43,7 +44,8 @@ LeitorCamera::~LeitorCamera()
         m_parar = true;
     }
     m_cv.notify_all();
-    m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
     m_camera.stop();
 }
 
@@ -127,7 +129,16 @@ void LeitorCamera::Update(double dt)
             onFrame(ImagemDoQuadro(*quadro));
     }
     bool lendo = escaneando() && !(daVez && lido && lido->format == "QR_CODE");
-    if (lendo && quadro && quadro->serial != m_ultimoTentado) {
+    if (lendo && quadro && quadro->serial != m_ultimoTentado && !m_worker.joinable()) {
+        m_ultimoTentado = quadro->serial;
+        ++m_tentativas;
+        try {
+            lido = m_decodificador.decode(*quadro);
+        } catch (...) {
+            lido.reset();
+        }
+        daVez = true;
+    } else if (lendo && quadro && quadro->serial != m_ultimoTentado) {
         std::lock_guard lock(m_mutex);
         if (!m_ocupado) {
             m_ultimoTentado = quadro->serial;
