@@ -51,7 +51,7 @@ target_link_libraries(aula PRIVATE -Wl,--whole-archive aula_app -Wl,--no-whole-a
 target_link_options(aula PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sINITIAL_MEMORY=64MB
   "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
-  -lidbfs.js
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/web/aula.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"

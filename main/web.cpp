@@ -15,6 +15,7 @@
 extern "C" char* aula_origin();
 extern "C" int aula_screen_width();
 extern "C" int aula_screen_height();
+extern "C" double aula_pixel_ratio();
 
 namespace {
 
@@ -62,8 +63,11 @@ int main()
         std::fprintf(stderr, "aula: no video: %s\n", SDL_GetError());
         return 1;
     }
-    int w = aula_screen_width(), h = aula_screen_height();
-    SDL_Window* window = SDL_CreateWindow("Aula", 0, 0, w, h, SDL_WINDOW_RESIZABLE);
+    // The window is the page's size in CSS pixels; SDL gives the canvas the
+    // device's pixels, so text stays sharp at any pixel ratio.
+    double ratio = aula_pixel_ratio();
+    int w = int(aula_screen_width() / ratio + 0.5), h = int(aula_screen_height() / ratio + 0.5);
+    SDL_Window* window = SDL_CreateWindow("Aula", 0, 0, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "aula: no canvas: %s\n", SDL_GetError());
         return 1;

@@ -2,6 +2,7 @@
 
 #include "common/content/TextosCabem.h"
 #include "engine/Components.h"
+#include "school/AppWeb.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -284,6 +285,8 @@ void Servidor::atender(const httplib::Request& req, httplib::Response& res)
         status = comando(req, nomeComando, res);
     } else if (!resto.empty() && resto.rfind(k_midia, 0) == 0) {
         status = midia(resto.substr(k_midia.size()), res);
+    } else if (caminho == "/app" || caminho.rfind(k_app, 0) == 0) {
+        status = servir_app(m_config.web, caminho, req, res);
     } else if (caminho == k_conectividade) {
         status = 200;
         res.set_content("ok\n", "text/plain; charset=utf-8");

@@ -33,6 +33,7 @@ struct ConfigServidor {
     std::filesystem::path estado;         // SQLite file; empty keeps it in memory
     std::filesystem::path logRequisicoes; // one JSON line per request; empty: none
     std::filesystem::path falhas;         // fault rules; empty: none
+    std::filesystem::path web;            // the web build served under /app/; empty: none
     std::string host { "127.0.0.1" };
     int porta { 8443 };                   // 0 picks a free port
     int threads { 64 };                   // each kept-alive connection holds one

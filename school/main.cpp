@@ -50,6 +50,8 @@ over HTTPS.
                        body answers with exactly that text; close drops the
                        connection without answering; times limits how often
                        the rule applies
+  --web DIR            the web build of the app, served under /app/ (default:
+                       web/ beside this program, when it is there)
   --check FILE         validate one content file and print what the server
                        would serve from it (codes, lessons, records); exits
                        non-zero with the reason on a broken file
@@ -101,6 +103,8 @@ int main(int argc, char** argv)
     config.midia = base / "demo" / "media";
     config.certificado = base / "demo" / "certs" / "server.crt";
     config.chave = base / "demo" / "certs" / "server.key";
+    if (std::error_code ec; fs::is_directory(base / "web", ec))
+        config.web = base / "web";
     bool temConteudo = false;
 
     for (int i = 1; i < argc; ++i) {
@@ -141,6 +145,8 @@ int main(int argc, char** argv)
             config.estado = valor();
         } else if (a == "--requests-log") {
             config.logRequisicoes = valor();
+        } else if (a == "--web") {
+            config.web = valor();
         } else if (a == "--faults") {
             config.falhas = valor();
         } else {

@@ -513,6 +513,8 @@ public:
             expect(c);
         else if (cmd == "dump")
             dump(c);
+        else if (cmd == "where")
+            where(c);
         else if (cmd == "log")
             log(c);
         else if (cmd == "shot")
@@ -690,6 +692,16 @@ private:
             j = dump_node(*m_resolve.require(p));
         }
         m_out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    }
+
+    // Where a node is on the screen, in window pixels (a browser test touches it there).
+    void where(Cursor& c)
+    {
+        Path p = parse_path(c);
+        c.expect_end("the path");
+        const Rect& r = m_resolve.require(p)->world_rect();
+        nlohmann::ordered_json j = { { "x", r.x }, { "y", r.y }, { "w", r.w }, { "h", r.h } };
+        m_out << j.dump() << "\n";
     }
 
     void log(Cursor& c)

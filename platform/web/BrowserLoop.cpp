@@ -7,11 +7,16 @@
 
 #include "engine/Components.h"
 #include "engine/Input.h"
+#include "engine/Screens.h"
+#include "engine/script/ScriptRunner.h"
 
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
 
 extern "C" void aula_keyboard_field(float x, float y, float w, float h, int password, const char* text);
 extern "C" void aula_ready();
@@ -35,6 +40,22 @@ struct Loop {
 };
 
 Loop g_loop;
+
+// Browser tests ask the app what it shows (dump, where, expect, prefs, log)
+// through the scripted-run commands; the page's own loop keeps the time.
+class PageHost final : public engine::ScriptHost {
+public:
+    void frame() override { g_loop.engine->step(1.0 / 60); }
+    bool screenshot(const std::string&) override { return false; }
+    engine::Prefs* prefs() override { return g_loop.engine->services().prefs; }
+    engine::Camera* camera() override { return g_loop.engine->services().camera; }
+    engine::Http* http() override { return g_loop.engine->services().http; }
+    engine::Log* log() override { return g_loop.engine->services().log; }
+    bool open_screen(const std::string& name, std::string* error) override
+    {
+        return g_loop.engine->screens().open(name, error);
+    }
+};
 
 engine::Vec2 to_pixels(int x, int y)
 {
@@ -193,13 +214,30 @@ EMSCRIPTEN_KEEPALIVE int aula_field_at(float x, float y)
     return 0;
 }
 
-// The page was resized (rotation, the keyboard, the address bar).
+// Runs script lines (see engine/script/README.md) and returns what they
+// printed, then "status N"; the caller frees the text.
+EMSCRIPTEN_KEEPALIVE char* aula_script(const char* lines)
+{
+    std::string out = "status 1\n";
+    if (platform::g_loop.engine) {
+        platform::PageHost host;
+        std::istringstream in(lines);
+        std::ostringstream printed;
+        int status = engine::run_script(*platform::g_loop.engine, host, in, printed);
+        out = printed.str() + "status " + std::to_string(status) + "\n";
+    }
+    char* c = static_cast<char*>(std::malloc(out.size() + 1));
+    std::memcpy(c, out.c_str(), out.size() + 1);
+    return c;
+}
+
+// The page was resized (rotation, the keyboard, the address bar): its size
+// in CSS pixels.
 EMSCRIPTEN_KEEPALIVE void aula_resized(int w, int h)
 {
     if (!platform::g_loop.engine)
         return;
     SDL_SetWindowSize(platform::g_loop.window, w, h);
-    platform::g_loop.engine->set_viewport({ float(w), float(h) });
     engine::touch_scene();
     platform::g_loop.force_draw = true;
 }

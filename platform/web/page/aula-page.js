@@ -78,16 +78,9 @@
   Module.aulaSettled = function () { return commits; };
 
   // ---------------------------------------------------------------- canvas
-  function pixelSize() {
-    var r = window.devicePixelRatio || 1;
-    return { w: Math.round(window.innerWidth * r), h: Math.round(window.innerHeight * r), ratio: r };
-  }
   window.addEventListener('resize', function () {
     if (!Module._aula_resized) return;
-    var s = pixelSize();
-    Module._aula_resized(s.w, s.h);
-    canvas.style.width = window.innerWidth + 'px';
-    canvas.style.height = window.innerHeight + 'px';
+    Module._aula_resized(window.innerWidth, window.innerHeight);
   });
   // Portrait where the browser allows it (installed, or in full screen).
   try {
@@ -119,6 +112,7 @@
       fieldShown = true;
       if (document.activeElement !== input) input.focus({ preventScroll: true });
     },
+    active: function () { return fieldShown; },
   };
   input.style.display = 'none';
   input.addEventListener('input', function () {
@@ -233,6 +227,14 @@
         .then(function () { busy = false; });
     },
     take: function () { var t = found; found = null; return t; },
+  };
+
+  // What the app shows, through the scripted-run commands (browser tests).
+  Module.aulaScript = function (lines) {
+    var p = Module.ccall('aula_script', 'number', ['string'], [lines]);
+    var out = UTF8ToString(p);
+    Module._free(p);
+    return out;
   };
 
   // ---------------------------------------------------------------- start
