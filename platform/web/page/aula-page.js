@@ -243,8 +243,10 @@
     if (l) l.remove();
     document.title = 'Aula';
     window.aulaStarted = performance.now();
+    // Only now: on a first visit the worker's copy would fetch the same
+    // files again while the app still waits for them.
+    if ('serviceWorker' in navigator && location.protocol === 'https:') {
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.log('aula: no offline copy: ' + e); });
+    }
   };
-  if ('serviceWorker' in navigator && location.protocol === 'https:') {
-    navigator.serviceWorker.register('sw.js').catch(function (e) { console.log('aula: no offline copy: ' + e); });
-  }
 })();
