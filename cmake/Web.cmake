@@ -49,7 +49,7 @@ target_link_libraries(aula PRIVATE -Wl,--whole-archive aula_app -Wl,--no-whole-a
   ${AULA_WEB_DEPS}/lib/libSDL2_image.a ${AULA_WEB_DEPS}/lib/libSDL2_mixer.a
   ${AULA_WEB_DEPS}/lib/libSDL2.a ${AULA_WEB_DEPS}/lib/libutf8proc.a)
 target_link_options(aula PRIVATE
-  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sINITIAL_MEMORY=64MB
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sINITIAL_MEMORY=16MB
   "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/platform/web/aula.js"
