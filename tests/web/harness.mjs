@@ -18,14 +18,16 @@ const puppeteer = require('puppeteer-core');
 export const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 // ---------------------------------------------------------------- the server
-export async function startServer(work, { port = 0 } = {}) {
+// The demo content and media by default; benchmarks pass a fixture of their own.
+export async function startServer(work, { port = 0, content, media, web } = {}) {
   const certs = path.join(build, 'e2e/certs');
   execFileSync(path.join(root, 'scripts/make-certs'), [certs]);
-  const args = ['--content', path.join(root, 'content'), '--listen', `127.0.0.1:${port}`,
+  const args = ['--content', content || path.join(root, 'content'), '--listen', `127.0.0.1:${port}`,
     '--cert', path.join(certs, 'server.crt'), '--key', path.join(certs, 'server.key'),
     '--state', path.join(work, 'school.db'), '--requests-log', path.join(work, 'requests.log'),
-    '--web', path.join(build, 'web')];
-  if (fs.existsSync(path.join(build, 'demo/media'))) args.push('--media', path.join(build, 'demo/media'));
+    '--web', web || path.join(build, 'web')];
+  media = media || path.join(build, 'demo/media');
+  if (fs.existsSync(media)) args.push('--media', media);
   const proc = spawn(path.join(build, 'aula-school'), args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const address = await new Promise((resolve, reject) => {
     const lines = readline.createInterface({ input: proc.stdout });
