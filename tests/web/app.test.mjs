@@ -7,8 +7,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  build, centre, expectApp, launch, login, openApp, openCode, script, startServer, tempDir, touch,
-  touchDrag, typeInto, until,
+  build, centre, expectApp, launch, login, openApp, openCode, openOffline, playEN12A1, script, startServer, tempDir,
+  touch, touchDrag, typeInto, until,
 } from './harness.mjs';
 
 let work, server, browser;
@@ -30,21 +30,7 @@ test('book 12 type 1 played to the trophy with touches; every answer and the rep
   await login(page);
   await openCode(page, 'EN12A1');
   await expectApp(page, 'text @Lesson.CampoQuantidadeRodada == 0/4');
-  const answers = [
-    ["I _____ up at seven o'clock.", 'get'],
-    ['She _____ breakfast at eight.', 'has'],
-    ['We _____ to school by bus.', 'go'],
-    ['He _____ his teeth every night.', 'brushes'],
-  ];
-  for (const [question, answer] of answers) {
-    await until(page, `text @Game_Tipo1.CampoPergunta == ${question}`, 20);
-    await touch(page, '@Game_Tipo1.CampoSelect');
-    await until(page, 'shown @Game_Tipo1.BoxBotoes', 5);
-    await touch(page, `"${answer}"`);
-    await until(page, `text @Game_Tipo1.CampoSelect == ${answer}`, 5);
-    await touch(page, 'BtnCheck');
-  }
-  await until(page, 'shown @Lesson.ListaCanvas[1]', 20);
+  await playEN12A1(page);
   await expectApp(page, 'text PainelVitoria/BoxCinza/TxtPorcentagem == 100%');
   await until(page, 'log ~ RESP GRAVACAO RELATORIO: 1', 15);
   const reqs = server.requests();
@@ -114,11 +100,7 @@ test('without the server the app opens from its own copy and says there is no co
   await page.close();
   await server.stop();
   server = null;
-  const offline = await openApp(browser, url);
-  await until(offline, 'shown @MenuPrincipal.ListaCanvas[2]', 15);
-  await typeInto(offline, '@MenuPrincipal.CampoQRCode', 'EN12A1');
-  await touch(offline, 'BtnConfirmarCodigo');
-  await until(offline, 'text CanvasMsgErro/TxtErro == Por favor, verifique sua conexão com a internet.', 20);
+  const offline = await openOffline(browser, url);
   await offline.close();
 });
 

@@ -178,3 +178,35 @@ export async function openCode(page, code) {
   await until(page, 'screen Lesson', 20);
   await until(page, 'shown @Lesson.ListaCanvas[0]', 30);
 }
+
+// Book 12's type-1 activity (EN12A1, open) answered right with touches, to
+// the trophy; `onQuestion(k)` runs as question k shows.
+export async function playEN12A1(page, onQuestion = async () => {}) {
+  const answers = [
+    ["I _____ up at seven o'clock.", 'get'],
+    ['She _____ breakfast at eight.', 'has'],
+    ['We _____ to school by bus.', 'go'],
+    ['He _____ his teeth every night.', 'brushes'],
+  ];
+  for (const [k, [question, answer]] of answers.entries()) {
+    await until(page, `text @Game_Tipo1.CampoPergunta == ${question}`, 20);
+    await onQuestion(k);
+    await touch(page, '@Game_Tipo1.CampoSelect');
+    await until(page, 'shown @Game_Tipo1.BoxBotoes', 5);
+    await touch(page, `"${answer}"`);
+    await until(page, `text @Game_Tipo1.CampoSelect == ${answer}`, 5);
+    await touch(page, 'BtnCheck');
+  }
+  await until(page, 'shown @Lesson.ListaCanvas[1]', 20);
+}
+
+// With the server stopped: the app opened again (from the service worker's
+// copy, logged in) and a typed code, to the no-connection popup.
+export async function openOffline(browser, url) {
+  const page = await openApp(browser, url);
+  await until(page, 'shown @MenuPrincipal.ListaCanvas[2]', 15);
+  await typeInto(page, '@MenuPrincipal.CampoQRCode', 'EN12A1');
+  await touch(page, 'BtnConfirmarCodigo');
+  await until(page, 'text CanvasMsgErro/TxtErro == Por favor, verifique sua conexão com a internet.', 20);
+  return page;
+}

@@ -8,7 +8,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  centre, launch, login, openApp, openCode, phone, root, startServer, tempDir, touch, typeInto, until,
+  centre, launch, openApp, openCode, openOffline, phone, playEN12A1, root, startServer, tempDir, touch, typeInto,
+  until,
 } from './harness.mjs';
 
 const out = process.argv[2] || path.join(root, 'docs/screens/web');
@@ -44,22 +45,7 @@ async function main() {
 
     // Type 1 played to the end, then its score.
     await openCode(page, 'EN12A1');
-    const answers = [
-      ["I _____ up at seven o'clock.", 'get'],
-      ['She _____ breakfast at eight.', 'has'],
-      ['We _____ to school by bus.', 'go'],
-      ['He _____ his teeth every night.', 'brushes'],
-    ];
-    for (const [k, [question, answer]] of answers.entries()) {
-      await until(page, `text @Game_Tipo1.CampoPergunta == ${question}`, 20);
-      if (k === 0) await shot(page, 'lesson-question');
-      await touch(page, '@Game_Tipo1.CampoSelect');
-      await until(page, 'shown @Game_Tipo1.BoxBotoes', 5);
-      await touch(page, `"${answer}"`);
-      await until(page, `text @Game_Tipo1.CampoSelect == ${answer}`, 5);
-      await touch(page, 'BtnCheck');
-    }
-    await until(page, 'shown @Lesson.ListaCanvas[1]', 20);
+    await playEN12A1(page, async (k) => { if (k === 0) await shot(page, 'lesson-question'); });
     await shot(page, 'lesson-victory');
     // The score screen opens from the lesson's start, here after a reload.
     await page.evaluate(() => Module.aulaSettled());
@@ -97,11 +83,7 @@ async function main() {
     const url = server.url;
     await server.stop();
     server = null;
-    const offline = await openApp(browser, url);
-    await until(offline, 'shown @MenuPrincipal.ListaCanvas[2]', 15);
-    await typeInto(offline, '@MenuPrincipal.CampoQRCode', 'EN12A1');
-    await touch(offline, 'BtnConfirmarCodigo');
-    await until(offline, 'text CanvasMsgErro/TxtErro == Por favor, verifique sua conexão com a internet.', 20);
+    const offline = await openOffline(browser, url);
     await shot(offline, 'offline');
     await offline.close();
   } finally {
