@@ -213,6 +213,33 @@ std::string open_script(const Args& a, std::ifstream& file, std::istream** in)
     return {};
 }
 
+// Opens the first screen on `host` and runs the script there; the
+// preferences are flushed either way.
+int run_script_on(engine::Engine& engine, engine::ScriptHost& host, std::istream& in)
+{
+    int status = 1;
+    std::string error;
+    if (!host.open_screen(app::k_first_screen, &error)) {
+        std::fprintf(stderr, "aula: the first screen does not load: %s\n", error.c_str());
+    } else {
+        host.frame();   // the first screen is shown at the end of a frame
+        status = engine::run_script(engine, host, in, std::cout);
+    }
+    if (auto* prefs = engine.services().prefs)
+        prefs->flush();
+    return status;
+}
+
+std::string assets_dir(const Args& a) { return a.assets.empty() ? std::string(AULA_ASSETS_DIR) : a.assets; }
+
+std::unique_ptr<platform::Window> open_window(const platform::Options& opt)
+{
+    platform::WindowOptions wo;
+    wo.width = opt.width;
+    wo.height = opt.height;
+    return platform::Window::open(wo);
+}
+
 int run_headless(const Args& a, platform::Options& opt)
 {
     if (a.script.empty())
@@ -226,17 +253,9 @@ int run_headless(const Args& a, platform::Options& opt)
     int status = 1;
     {
         platform::Backends backends(opt);
-        engine::Engine engine(backends.services(), a.assets.empty() ? std::string(AULA_ASSETS_DIR) : a.assets);
+        engine::Engine engine(backends.services(), assets_dir(a));
         platform::Headless host(engine, opt.width, opt.height);
-        std::string error;
-        if (!host.open_screen(app::k_first_screen, &error)) {
-            std::fprintf(stderr, "aula: the first screen does not load: %s\n", error.c_str());
-        } else {
-            host.frame();   // the first screen is shown at the end of a frame
-            status = engine::run_script(engine, host, *in, std::cout);
-        }
-        if (auto* prefs = engine.services().prefs)
-            prefs->flush();
+        status = run_script_on(engine, host, *in);
     }
     SDL_Quit();
     return status;
@@ -250,26 +269,15 @@ int run_script_windowed(const Args& a, platform::Options& opt)
     std::istream* in = nullptr;
     if (auto err = open_script(a, file, &in); !err.empty())
         return usage(err);
-    platform::WindowOptions wo;
-    wo.width = opt.width;
-    wo.height = opt.height;
-    auto window = platform::Window::open(wo);
+    auto window = open_window(opt);
     if (!window)
         return 1;
     int status = 1;
     {
         platform::Backends backends(opt);
-        engine::Engine engine(backends.services(), a.assets.empty() ? std::string(AULA_ASSETS_DIR) : a.assets);
+        engine::Engine engine(backends.services(), assets_dir(a));
         platform::WindowHost host(engine, *window);
-        std::string error;
-        if (!host.open_screen(app::k_first_screen, &error)) {
-            std::fprintf(stderr, "aula: the first screen does not load: %s\n", error.c_str());
-        } else {
-            host.frame();
-            status = engine::run_script(engine, host, *in, std::cout);
-        }
-        if (auto* prefs = engine.services().prefs)
-            prefs->flush();
+        status = run_script_on(engine, host, *in);
     }
     window.reset();
     SDL_Quit();
@@ -278,10 +286,7 @@ int run_script_windowed(const Args& a, platform::Options& opt)
 
 int run_windowed(platform::Options& opt, const char* first_screen = app::k_first_screen)
 {
-    platform::WindowOptions wo;
-    wo.width = opt.width;
-    wo.height = opt.height;
-    auto window = platform::Window::open(wo);
+    auto window = open_window(opt);
     if (!window)
         return 1;
     int status = 1;

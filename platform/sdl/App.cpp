@@ -5,7 +5,6 @@
 
 #include "engine/Components.h"
 #include "engine/Input.h"
-#include "engine/Screens.h"
 #include "engine/Tweens.h"
 
 #include <SDL.h>
@@ -236,7 +235,7 @@ int WindowLoop::run()
 
 // ---------------------------------------------------------------- WindowHost
 WindowHost::WindowHost(engine::Engine& engine, Window& window)
-    : m_engine(engine)
+    : EngineScriptHost(engine)
     , m_window(window)
     , m_events(window)
 {
@@ -266,8 +265,6 @@ bool WindowHost::screenshot(const std::string& png_path)
         m_engine.draw();
     return m_window.renderer().screenshot(png_path);
 }
-
-bool WindowHost::open_screen(const std::string& name, std::string* error) { return m_engine.screens().open(name, error); }
 
 int run_window(engine::Engine& engine, Window& window)
 {

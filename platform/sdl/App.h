@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/Engine.h"
-#include "engine/script/ScriptRunner.h"
+#include "platform/sdl/Headless.h"
 #include "platform/sdl/SdlRenderer.h"
 
 #include <cstdint>
@@ -134,7 +134,7 @@ private:
 // the real clock, so a script sees the app's real timing. A wake-up sleeps
 // at most k_max_sleep_ms, so that `until` sees its time pass while nothing
 // is due.
-class WindowHost : public engine::ScriptHost {
+class WindowHost : public EngineScriptHost {
 public:
     static constexpr int k_max_sleep_ms = 250;
 
@@ -145,14 +145,7 @@ public:
     void frame() override;
     bool screenshot(const std::string& png_path) override;
 
-    engine::Prefs* prefs() override { return m_engine.services().prefs; }
-    engine::Camera* camera() override { return m_engine.services().camera; }
-    engine::Http* http() override { return m_engine.services().http; }
-    engine::Log* log() override { return m_engine.services().log; }
-    bool open_screen(const std::string& name, std::string* error) override;
-
 private:
-    engine::Engine& m_engine;
     Window& m_window;
     SdlClock m_clock;
     SdlEvents m_events;

@@ -21,7 +21,7 @@ bool init_headless_sdl()
 }
 
 Headless::Headless(engine::Engine& engine, int w, int h)
-    : m_engine(engine)
+    : EngineScriptHost(engine)
     , m_renderer(SdlRenderer::offscreen(w, h))
 {
     if (!m_renderer)
@@ -58,6 +58,6 @@ bool Headless::screenshot(const std::string& png_path)
     return m_renderer->screenshot(png_path);
 }
 
-bool Headless::open_screen(const std::string& name, std::string* error) { return m_engine.screens().open(name, error); }
+bool EngineScriptHost::open_screen(const std::string& name, std::string* error) { return m_engine.screens().open(name, error); }
 
 } // namespace platform

@@ -17,7 +17,21 @@ namespace platform {
 // backends are made (audio opens through SDL).
 bool init_headless_sdl();
 
-class Headless : public engine::ScriptHost {
+// What every script host takes from its engine: its services and screens.
+class EngineScriptHost : public engine::ScriptHost {
+public:
+    explicit EngineScriptHost(engine::Engine& engine) : m_engine(engine) { }
+    engine::Prefs* prefs() override { return m_engine.services().prefs; }
+    engine::Camera* camera() override { return m_engine.services().camera; }
+    engine::Http* http() override { return m_engine.services().http; }
+    engine::Log* log() override { return m_engine.services().log; }
+    bool open_screen(const std::string& name, std::string* error) override;
+
+protected:
+    engine::Engine& m_engine;
+};
+
+class Headless : public EngineScriptHost {
 public:
     static constexpr double k_frame = 1.0 / 60;
 
@@ -30,16 +44,9 @@ public:
     void advance(double seconds);
     bool screenshot(const std::string& png_path) override;
 
-    engine::Prefs* prefs() override { return m_engine.services().prefs; }
-    engine::Camera* camera() override { return m_engine.services().camera; }
-    engine::Http* http() override { return m_engine.services().http; }
-    engine::Log* log() override { return m_engine.services().log; }
-    bool open_screen(const std::string& name, std::string* error) override;
-
     SdlRenderer& renderer() { return *m_renderer; }
 
 private:
-    engine::Engine& m_engine;
     std::unique_ptr<SdlRenderer> m_renderer;
 };
 
