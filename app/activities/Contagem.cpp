@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -121,9 +122,13 @@ void Contagem::guarda()
 
 engine::Task<> Contagem::tique(double primeiro)
 {
+    double devido = engine::Engine::current().time() + primeiro;   // the next tick
     co_await engine::wait_seconds(primeiro);
     for (;;) {
-        m_valor = std::max(0, m_valor - 1);
+        // A late wake-up (a stalled machine) takes every second that passed.
+        double agora = engine::Engine::current().time();
+        int passos = 1 + std::max(0, static_cast<int>(std::floor(agora - devido + 1e-6)));
+        m_valor = std::max(0, m_valor - passos);
         Mostra();
         if (m_valor == 0) {
             // The action may start the countdown again: this task is done.
@@ -133,9 +138,10 @@ engine::Task<> Contagem::tique(double primeiro)
                 AoZerar();
             co_return;
         }
-        m_inicioSegundo = engine::Engine::current().time();
+        devido += passos;
+        m_inicioSegundo = devido - 1;
         m_restoSegundo = 1;
-        co_await engine::wait_seconds(1.0);
+        co_await engine::wait_seconds(devido - agora);
     }
 }
 

@@ -30,6 +30,7 @@ class NoInput : public platform::EventSource {
 public:
     explicit NoInput(FakeClock& c) : m_clock(c) { }
     double oversleep { 0 };
+    std::vector<double> stalls;   // one each, on top, for the next sleeps
     std::vector<int> limits;
     bool wait(SDL_Event& e, int timeout_ms) override
     {
@@ -39,6 +40,10 @@ public:
             return true;
         }
         m_clock.t += timeout_ms / 1000.0 + oversleep;
+        if (!stalls.empty()) {
+            m_clock.t += stalls.front();
+            stalls.erase(stalls.begin());
+        }
         return false;
     }
     bool poll(SDL_Event&) override { return false; }
@@ -173,4 +178,20 @@ TEST_F(WindowLoopTest, TheIntroReachesTheLoginAfterItsFiveSecondsWithoutInput)
     // The logo's animation runs a frame at a time; the rest is sleeping
     // until the next timer, not a wake-up every few milliseconds.
     EXPECT_LT(events.limits.size(), 150u);
+}
+
+TEST_F(WindowLoopTest, AfterAStallTheCountdownShowsTheSecondsThatPassed)
+{
+    engine::Node relogio("Relogio");
+    relogio.add<engine::Text>();
+    app::Contagem* contagem = app::Contagem::De(&relogio);
+    starts_loop();
+    contagem->Inicia(9);
+    events.stalls = { 0, 3.5 };   // the second sleep, due at 1 s, ends at 4.5 s
+    while (elapsed() < 4.4 && loop->wake()) { }
+    EXPECT_EQ(relogio.get<engine::Text>()->text(), "05");
+    // And the next tick on the second, not a whole second after the stall.
+    while (relogio.get<engine::Text>()->text() == "05" && loop->wake()) { }
+    EXPECT_EQ(relogio.get<engine::Text>()->text(), "04");
+    EXPECT_NEAR(elapsed(), 5.0, 0.02);
 }
