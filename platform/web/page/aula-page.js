@@ -79,7 +79,8 @@
 
   // ---------------------------------------------------------------- canvas
   window.addEventListener('resize', function () {
-    if (!Module._aula_resized) return;
+    // Before the app runs there is nothing to tell: it reads the size at start.
+    if (!Module.calledRun || !Module._aula_resized) return;
     Module._aula_resized(window.innerWidth, window.innerHeight);
   });
   // Portrait where the browser allows it (installed, or in full screen).
