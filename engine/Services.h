@@ -90,6 +90,9 @@ public:
     virtual Voice play(const std::shared_ptr<AudioClip>&) = 0;
     virtual void stop(Voice) = 0;
     virtual bool playing(Voice) const = 0;
+    // False when no sound device could be opened: clips still decode and
+    // last their length, but nothing is heard.
+    virtual bool has_device() const { return true; }
 };
 
 // ---------------------------------------------------------------- Device

@@ -81,10 +81,14 @@ public:
     {
         if (!open(dummy) && !dummy) {
             std::fprintf(stderr, "aula: no sound device (%s); sound runs silent\n", Mix_GetError());
+            m_no_device = true;
             open(true);
         }
-        if (!m_open)
+        if (!m_open) {
             std::fprintf(stderr, "aula: audio unavailable: %s\n", Mix_GetError());
+            // Headless runs choose silence; a window without sound says so.
+            m_no_device = !dummy;
+        }
     }
 
     ~SdlAudio() override
@@ -153,6 +157,8 @@ public:
         return channel >= 0 && Mix_Playing(channel);
     }
 
+    bool has_device() const override { return !m_no_device; }
+
 private:
     bool open(bool dummy)
     {
@@ -183,6 +189,7 @@ private:
     }
 
     bool m_open { false };
+    bool m_no_device { false };   // the real device failed (the dummy one may play)
     double m_bytes_per_second { 0 };
     Voice m_last_voice { 0 };
     std::vector<Channel> m_channels;

@@ -1,7 +1,9 @@
 // The main menu screen against a scripted transport: login outcomes on the
 // panels, unit buttons, show-password, the e-mail panel, the home panel.
 #include "tests/app/AppHarness.h"
+#include "tests/app/lesson_fixture.h"
 
+#include "app/menus/AvisoSom.h"
 #include "app/menus/MenuPrincipal.h"
 #include "engine/Components.h"
 #include "engine/Screens.h"
@@ -312,6 +314,58 @@ TEST_F(Menu, HomePanelCodeLogOffAndSwitchingUsers)
     ASSERT_TRUE(menu);
     EXPECT_TRUE(visivel(painel(0)));
     EXPECT_FALSE(visivel(painel(2)));
+}
+
+// A device without sound output: one notice on the menu per run, gone
+// after its time or a tap; with sound, none.
+class SemSom : public lessontest::FakeAudio {
+public:
+    bool dispositivo { false };
+    bool has_device() const override { return dispositivo; }
+};
+
+TEST_F(Menu, WithoutASoundDeviceTheMenuSaysSoOncePerRun)
+{
+    SemSom audio;
+    auto comAudio = [&] {
+        engine::Services s;
+        s.http = &http;
+        s.prefs = &prefs;
+        s.log = &log;
+        s.audio = &audio;
+        engine = std::make_unique<engine::Engine>(s, std::string(AULA_SOURCE_DIR) + "/assets");
+        abre();
+    };
+    auto aviso = [&] { return engine->screens().root_of("MenuPrincipal")->find_child("AvisoSom"); };
+    app::AvisoSom::ValoresIniciais();
+    comAudio();
+    ASSERT_TRUE(aviso());
+    EXPECT_TRUE(aviso()->shown());
+    EXPECT_EQ(aviso()->find_child("TxtAvisoSom")->get<engine::Text>()->text(), app::AvisoSom::k_aviso);
+    avanca(app::AvisoSom::k_tempo - 0.1);
+    EXPECT_TRUE(aviso()->shown());
+    avanca(0.2);
+    EXPECT_FALSE(aviso()->shown());
+    // The menu opened again in the same run (after a lesson, a log-off):
+    // no second notice.
+    abre();
+    EXPECT_FALSE(aviso()->shown());
+
+    // A new run: the notice again, and a tap closes it.
+    app::AvisoSom::ValoresIniciais();
+    abre();
+    ASSERT_TRUE(aviso()->shown());
+    aviso()->get<engine::Button>()->click();
+    EXPECT_FALSE(aviso()->shown());
+
+    // With a sound device nothing shows, and nothing is kept for later.
+    audio.dispositivo = true;
+    app::AvisoSom::ValoresIniciais();
+    comAudio();
+    EXPECT_FALSE(aviso()->shown());
+    audio.dispositivo = false;
+    abre();
+    EXPECT_TRUE(aviso()->shown());
 }
 
 TEST_F(Menu, ThePasswordReachesNeitherTheDebugLogNorTheStore)
