@@ -154,10 +154,22 @@ void expect(const Where& w, const json& j, bool ok, const std::string& what, con
         w.fail(what + ": expected " + wanted + ", got " + type_word(j));
 }
 
+// Far beyond any size or time a design gives, and inside float.
+constexpr double k_max_number = 1e9;
+
+// A number already known to be one, as a float.
+float number_value(const Where& w, const json& j, const std::string& what)
+{
+    double v = j.get<double>();
+    if (!(v >= -k_max_number && v <= k_max_number))
+        w.fail(what + ": number out of range (" + j.dump() + ")");
+    return static_cast<float>(v);
+}
+
 float get_number(const Where& w, const json& j, const std::string& what)
 {
     expect(w, j, j.is_number(), what, "a number");
-    return j.get<float>();
+    return number_value(w, j, what);
 }
 
 bool get_flag(const Where& w, const json& j, const std::string& what)
@@ -175,18 +187,18 @@ std::string get_text(const Where& w, const json& j, const std::string& what)
 int get_int(const Where& w, const json& j, const std::string& what)
 {
     expect(w, j, j.is_number_integer() || j.is_number_unsigned(), what, "a whole number");
-    return j.get<int>();
+    return static_cast<int>(number_value(w, j, what));
 }
 
 Vec2 get_vec2(const Where& w, const json& j, const std::string& what, bool allow_single = false)
 {
     if (allow_single && j.is_number()) {
-        float v = j.get<float>();
+        float v = number_value(w, j, what);
         return { v, v };
     }
     expect(w, j, j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number(), what,
         allow_single ? "a number or [x, y]" : "[x, y]");
-    return { j[0].get<float>(), j[1].get<float>() };
+    return { number_value(w, j[0], what), number_value(w, j[1], what) };
 }
 
 int hex_digit(char c)
@@ -247,11 +259,12 @@ ChildAlign get_child_align(const Where& w, const json& j, const std::string& wha
 Insets get_insets(const Where& w, const json& j, const std::string& what)
 {
     if (j.is_number()) {
-        float v = j.get<float>();
+        float v = number_value(w, j, what);
         return { v, v, v, v };
     }
     if (j.is_array() && j.size() == 4 && std::all_of(j.begin(), j.end(), [](auto& x) { return x.is_number(); }))
-        return { j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>() };
+        return { number_value(w, j[0], what), number_value(w, j[1], what), number_value(w, j[2], what),
+            number_value(w, j[3], what) };
     w.fail(what + ": expected a number or [left, right, top, bottom], got " + type_word(j));
 }
 
@@ -527,7 +540,8 @@ private:
             b.text_arg = arg->get<std::string>();
         } else if (kind == K::Number && arg->is_number()) {
             b.kind = BoundCall::Kind::Number;
-            b.number_arg = arg->get<double>();
+            // Bounded: an int operation takes it through a cast.
+            b.number_arg = number_value(w, *arg, what + ": operation \"" + op + "\" argument");
         } else if (kind == K::Flag && arg->is_boolean()) {
             b.kind = BoundCall::Kind::Flag;
             b.flag_arg = arg->get<bool>();
@@ -754,6 +768,8 @@ private:
                 it->second(c, value);
             } catch (const nlohmann::json::exception&) {
                 w.fail(what + ": wrong value type (" + type_word(value) + ")");
+            } catch (const std::range_error&) {
+                w.fail(what + ": number out of range (" + value.dump() + ")");
             }
             return;
         }
@@ -847,7 +863,9 @@ std::unique_ptr<Node> DesignLoader::parse(const std::string& text, const std::st
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only syntax: a number too large for a double (1e999) is an
+        // out_of_range, and every unreadable design is a load error.
         if (error)
             *error = LoadError { file, "JSON", e.what() };
         return nullptr;

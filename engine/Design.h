@@ -16,10 +16,13 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -87,7 +90,13 @@ public:
     // int, float, double, bool, std::string, or anything nlohmann can read.
     template<class V> ControllerBuilder& value(const std::string& name, V T::*m)
     {
-        m_info.value_fields[name] = [m](Component& c, const nlohmann::json& j) { static_cast<T&>(c).*m = j.get<V>(); };
+        m_info.value_fields[name] = [m](Component& c, const nlohmann::json& j) {
+            // A number beyond V would be an undefined conversion.
+            if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>)
+                if (j.is_number() && !(j.get<double>() >= double(std::numeric_limits<V>::lowest()) && j.get<double>() <= double(std::numeric_limits<V>::max())))
+                    throw std::range_error("number out of range");
+            static_cast<T&>(c).*m = j.get<V>();
+        };
         return *this;
     }
     // An Event<> member whose calls the design gives; they follow a template copy.

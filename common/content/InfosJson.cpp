@@ -3,6 +3,7 @@
 #include "common/content/RegrasTipo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -28,8 +29,9 @@ std::string escalar(const json& v, const std::string& chave)
     if (v.is_number_integer() || v.is_number_unsigned())
         return v.dump();
     if (v.is_number_float()) {
+        // Range first: casting a double beyond long long is undefined (1e75).
         double d = v.get<double>();
-        if (d == static_cast<double>(static_cast<long long>(d)))
+        if (d > -9.2e18 && d < 9.2e18 && d == std::trunc(d))
             return std::to_string(static_cast<long long>(d));
         return v.dump();
     }
@@ -51,6 +53,7 @@ void semSeparadores(const std::string& valor, const std::string& chave, std::str
     }
     if (valor.find("$$") != std::string::npos)
         throw Quebra { chave, "contains \"$$\", which would split the record" };
+
 }
 
 // The parser's reason without its own "[json.exception...] parse error at ...: " prefix.

@@ -56,6 +56,15 @@ TEST(InfosJson, ReadsEveryScalarAsTextAndBuildsRecordFields)
     EXPECT_THAT(CamposQuestao(r.info, 0, 1),
         ElementsAre("7", "3", "And blue?", "sky", "And blue?", "The sky is blue.", "P/R", "4", ""));
     EXPECT_THAT(CamposQuestao(r.info, 1, 0), ElementsAre("7", "4", "Go!", "Yes|b", "Go!", "a", "", "", "2"));
+
+    // Whole numbers beyond any integer stay in JSON's own notation.
+    auto j = nlohmann::json::parse(k_bom);
+    j["Lessons"][0]["Titulo"] = 1e75;
+    j["Lessons"][1]["Titulo"] = -9.3e18;
+    auto grande = LerInfosJson(j.dump(), "b7.json");
+    ASSERT_TRUE(grande.ok) << grande.erro;
+    EXPECT_EQ(grande.info.ListaLesson[0].Titulo, "1e+75");
+    EXPECT_EQ(grande.info.ListaLesson[1].Titulo, "-9.3e+18");
 }
 
 TEST(InfosJson, BrokenFileNamesFileActivityAndKey)
@@ -80,6 +89,9 @@ TEST(InfosJson, BrokenFileNamesFileActivityAndKey)
         { "/Lessons/0/Perguntas/0", "Red # blue?", "activity 0 (Codigo_str \"B7X\"): key \"Perguntas[0]\": contains '#'" },
         { "/Lessons/0/Completa/1", "a $$ b", "activity 0 (Codigo_str \"B7X\"): key \"Completa[1]\": contains \"$$\"" },
         { "/Lessons/0/Titulo", "<b>x</b>", "activity 0 (Codigo_str \"B7X\"): key \"Titulo\": contains '<'" },
+        // A number far beyond any integer is range-checked before any cast.
+        { "/Lessons/1/Tipo", 1e75, "activity 1 (Codigo_str \"B7Y\"): key \"Tipo\"" },
+        { "/Lessons/1/NumeroLesson", -1e300, "activity 1 (Codigo_str \"B7Y\"): key \"NumeroLesson\"" },
         { "/Lessons/0/Respostas/0/1", "s|ky", "activity 0 (Codigo_str \"B7X\"): key \"Respostas[0][1]\": contains '|'" },
         { "/Livro", "Book*One", "key \"Livro\": contains '*'" },
         { "/ID", nullptr, "key \"ID\": missing" },

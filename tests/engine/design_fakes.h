@@ -106,6 +106,7 @@ public:
     engine::NodeRef Painel;
     std::vector<engine::NodeRef> Botoes;
     double Tempo { 0 };
+    int Vezes { 0 };
     std::string Titulo;
 
     void Entrar() { calls.push_back("Entrar"); }

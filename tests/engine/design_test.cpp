@@ -185,6 +185,15 @@ TEST_F(DesignTest, BrokenDesignsNameTheFileAndTheItem)
         { "asset outside the folder", R"({"components":[{"type":"SoundPlayer","asset":"../secret.wav"}]})",
             { "not a file name under the assets folder" } },
         { "missing prefab", R"({"children":[{"prefab":"Prefabs/Nada"}]})", { "Prefabs/Nada.json: file: cannot be read" } },
+        { "number beyond a double", R"({"rect":{"size":[1e999,1]}})", { "broken.json: JSON: ", "number overflow" } },
+        { "number beyond a float", R"({"components":[{"type":"Text","font_size":1e300}]})",
+            { "root: Text font_size: number out of range" } },
+        { "whole number beyond an int", R"({"components":[{"type":"InputField","character_limit":99999999999}]})",
+            { "character_limit: number out of range" } },
+        { "field number beyond its type", R"({"controllers":[{"type":"SampleTela","fields":{"Vezes":1e300}}]})",
+            { "SampleTela field \"Vezes\": number out of range" } },
+        { "operation argument beyond an int", with_click(R"([{"controller":"SampleTela","op":"Pontuar","arg":1e300}])"),
+            { "operation \"Pontuar\" argument: number out of range" } },
         { "controller listed as component", R"({"components":[{"type":"SampleTela"}]})", { "list it under \"controllers\"" } },
     };
     for (auto& c : cases) {

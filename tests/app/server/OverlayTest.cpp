@@ -34,7 +34,11 @@ protected:
             return R"({"name":")" + nome + R"(","rect":{"anchor":"stretch"},"components":[{"type":"ScreenScaler"}],)"
                 + R"("children":[{"name":"Conteudo","components":[{"type":"Text","text":"x"}]}]})";
         };
-        dir = MontaDesigns("aula-overlay", { { "Tela", tela("Tela") }, { "Outra", tela("Outra") } });
+        dir = MontaDesigns("aula-overlay",
+            { { "Tela", tela("Tela") }, { "Outra", tela("Outra") },
+                // Well-formed JSON no double can hold, and a size no float can.
+                { "Enorme", R"({"name":"Enorme","rect":{"size":[1e999,1]}})" },
+                { "Grande", R"({"name":"Grande","rect":{"size":[1e300,1]}})" } });
         ASSERT_TRUE(engine->screens().open("Tela"));
         quadro();
         ASSERT_EQ(engine->screens().active(), "Tela");
@@ -86,6 +90,20 @@ TEST_F(Overlay, ScreenLoadingWaitsOneSecondUnderTheOverlay)
     EXPECT_EQ(engine->screens().active(), "Outra");
     EXPECT_EQ(filhos(tela(), "CanvasLoading"), 0u);
     EXPECT_FALSE(ControleInfos::GuardaGO);
+}
+
+TEST_F(Overlay, AScreenWhoseDesignCannotBeReadLeavesNoOverlayUp)
+{
+    for (const char* nome : { "Enorme", "Grande" }) {
+        SCOPED_TRACE(nome);
+        inicia(ControleInfos::CarregaCena(nome));
+        quadro(61);
+        EXPECT_EQ(engine->screens().active(), "Tela");
+        EXPECT_EQ(filhos(tela(), "CanvasLoading"), 0u);
+        EXPECT_EQ(engine->tasks().task_count(), 0u);
+    }
+    EXPECT_TRUE(log.contem("JSON"));
+    EXPECT_TRUE(log.contem("number out of range"));
 }
 
 TEST_F(Overlay, TheSpinnerTurnsWhileShown)
