@@ -30,10 +30,12 @@ std::string minusculas(std::string s)
     return s;
 }
 
-// Values that travel inside a user record or a unit list.
+// Values that travel inside a user record or a unit list; the reply marker
+// would make the app cut the reply at the value.
 bool texto_de_registro(const std::string& s)
 {
-    return s.find_first_of("*#|<^") == std::string::npos && s.find("$$") == std::string::npos;
+    return s.find_first_of("*#|<^") == std::string::npos && s.find("$$") == std::string::npos
+        && s.find("\"Label1\">") == std::string::npos;
 }
 
 } // namespace
@@ -171,7 +173,7 @@ bool Catalogo::carregar_usuarios(const fs::path& arquivo, std::string& erro)
         if (!vazio && out.empty())
             return falha(chave, "empty");
         if (!texto_de_registro(out))
-            return falha(chave, "contains one of * # | < ^ $$, which would break the reply");
+            return falha(chave, "contains one of * # | < ^ $$ \"Label1\">, which would break the reply");
         return true;
     };
 

@@ -39,8 +39,11 @@ std::string escalar(const json& v, const std::string& chave)
 }
 
 // The record travels '#'-separated, records are joined by "$$", and the
-// payload is cut out of an HTML page at '<' (and '^'): none of these may
-// appear inside a value, or the record arrives split or cut.
+// payload is cut out of an HTML page after the label marker and up to '<'
+// (and '^'): none of these may appear inside a value, or the record arrives
+// split or cut.
+constexpr const char* k_marcador = "\"Label1\">";
+
 void semSeparadores(const std::string& valor, const std::string& chave, std::string_view extras = {})
 {
     for (char c : std::string_view("#<^")) {
@@ -53,7 +56,8 @@ void semSeparadores(const std::string& valor, const std::string& chave, std::str
     }
     if (valor.find("$$") != std::string::npos)
         throw Quebra { chave, "contains \"$$\", which would split the record" };
-
+    if (valor.find(k_marcador) != std::string::npos)
+        throw Quebra { chave, std::string("contains ") + k_marcador + ", the reply marker, which would cut the reply" };
 }
 
 // The parser's reason without its own "[json.exception...] parse error at ...: " prefix.

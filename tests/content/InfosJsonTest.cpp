@@ -89,6 +89,8 @@ TEST(InfosJson, BrokenFileNamesFileActivityAndKey)
         { "/Lessons/0/Perguntas/0", "Red # blue?", "activity 0 (Codigo_str \"B7X\"): key \"Perguntas[0]\": contains '#'" },
         { "/Lessons/0/Completa/1", "a $$ b", "activity 0 (Codigo_str \"B7X\"): key \"Completa[1]\": contains \"$$\"" },
         { "/Lessons/0/Titulo", "<b>x</b>", "activity 0 (Codigo_str \"B7X\"): key \"Titulo\": contains '<'" },
+        { "/Lessons/0/Titulo", "Say \"Label1\"> now", "activity 0 (Codigo_str \"B7X\"): key \"Titulo\": contains \"Label1\">, the reply marker" },
+        { "/Livro", "\"Label1\">", "key \"Livro\": contains \"Label1\">" },
         // A number far beyond any integer is range-checked before any cast.
         { "/Lessons/1/Tipo", 1e75, "activity 1 (Codigo_str \"B7Y\"): key \"Tipo\"" },
         { "/Lessons/1/NumeroLesson", -1e300, "activity 1 (Codigo_str \"B7Y\"): key \"NumeroLesson\"" },

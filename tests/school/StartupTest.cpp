@@ -67,6 +67,9 @@ TEST(Startup, RefusesBrokenContentOrUsersNamingFileActivityAndKey)
             { "users.json", "kdu \"kdu1\"", "key \"senha\"" } },
         { "users.json", R"("id": "102", "livros": ["68"])", R"("id": "109", "livros": ["68"])",
             { "users.json", "kdu \"multi\"", "key \"unidades\"", "109" } },
+        // The reply marker inside a name would cut the login reply there.
+        { "users.json", R"("nome": "Ana")", R"("nome": "Ana \"Label1\"> B")", { "users.json", "kdu \"kdu1\"", "key \"nome\"" } },
+        { "users.json", R"("nome": "Jardins")", R"("nome": "\"Label1\">")", { "users.json", "unit 1", "key \"nome\"" } },
     };
     for (const auto& c : cases) {
         auto dir = copia_fixture("broken");
