@@ -42,13 +42,13 @@ std::string random_bytes(size_t n, unsigned seed)
 // ---------------------------------------------------------------- Images
 class ImagesTest : public testing::Test {
 protected:
-    static std::string encoded(const char* format)
+    static std::string encoded(const char* format, int width = 37, int height = 21)
     {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 21, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 10, 255));
         SDL_Rect corner { 0, 0, 5, 5 };
         SDL_FillRect(s, &corner, SDL_MapRGBA(s->format, 0, 0, 255, 128));
-        fs::path path = scratch(std::string("picture.") + format);
+        fs::path path = scratch("picture-" + std::to_string(width) + "x" + std::to_string(height) + "." + format);
         if (std::string(format) == "png")
             IMG_SavePNG(s, path.c_str());
         else
@@ -79,6 +79,34 @@ TEST_F(ImagesTest, DecodesPngAndJpegAtTheirPixelSize)
     EXPECT_EQ(jpeg->height, 21);
     EXPECT_NEAR(jpeg->rgba[last], 200, 12);
     EXPECT_EQ(jpeg->rgba[last + 3], 255);
+}
+
+TEST_F(ImagesTest, PicturesBeyond4096PixelsASideAreRefusedBeforeDecoding)
+{
+    struct Case {
+        const char* format;
+        int width, height;
+        bool decoded;
+    };
+    const Case cases[] = {
+        { "png", 4096, 2, true },
+        { "png", 4097, 1, false },
+        { "png", 1, 4097, false },
+        { "jpg", 8, 4096, true },
+        { "jpg", 4097, 8, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto image = m_images->decode(encoded(c.format, c.width, c.height));
+        ASSERT_EQ(image != nullptr, c.decoded);
+        if (image)
+            EXPECT_EQ(image->width * image->height, c.width * c.height);
+    }
+
+    // What the header claims counts, whatever follows it: 16384 x 16384.
+    std::string bomb = encoded("png", 4, 4);
+    bomb.replace(16, 8, std::string("\0\0\x40\0\0\0\x40\0", 8));
+    EXPECT_EQ(m_images->decode(bomb), nullptr);
 }
 
 TEST_F(ImagesTest, BytesThatAreNotAPictureGiveNone)
