@@ -32,7 +32,11 @@ private:
 };
 
 // Individual backends (tests build what they need).
-std::unique_ptr<engine::Http> make_curl_http(const std::string& ca_file);
+// What one transfer may take. Settable so that tests can keep them short.
+struct HttpLimits {
+    size_t max_body { 32u << 20 };   // any reply: beyond it, a network error
+};
+std::unique_ptr<engine::Http> make_curl_http(const std::string& ca_file, HttpLimits limits = {});
 std::unique_ptr<engine::Prefs> make_sqlite_prefs(const std::string& db_path);
 std::unique_ptr<engine::Log> make_log(const std::string& file_path, bool echo_stderr);
 std::unique_ptr<engine::Random> make_random();

@@ -29,7 +29,7 @@ enum class Tipo { Audio, Imagem };
 // failed request or an HTTP error status.
 engine::Task<std::optional<std::string>> Baixa(std::string url, std::string nome, Tipo tipo)
 {
-    auto pedido = ControleInfos::EnviarComando(url);
+    auto pedido = ControleInfos::EnviarComando(url, ControleInfos::k_limiteMidia);
     engine::HttpReply r = co_await pedido;
     const char* rotulo = tipo == Tipo::Audio ? "Audio" : "Imagem";
     if (!r.ok()) {

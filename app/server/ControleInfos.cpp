@@ -27,8 +27,18 @@ std::string ControleInfos::UrlDownload() { return Homolog() ? UrlDownloadNimboHo
 
 void ControleInfos::Debug(const std::string& linha)
 {
-    if (auto* e = engine::Engine::current_or_null())
+    auto* e = engine::Engine::current_or_null();
+    if (!e)
+        return;
+    if (linha.size() <= k_limiteLinhaLog) {
         e->log(linha);
+        return;
+    }
+    // A whole reply can be megabytes. Cut between characters, not inside one.
+    size_t corte = k_limiteLinhaLog;
+    while (corte > 0 && (static_cast<unsigned char>(linha[corte]) & 0xC0) == 0x80)
+        --corte;
+    e->log(linha.substr(0, corte) + "... (" + std::to_string(linha.size()) + " bytes)");
 }
 
 void ControleInfos::ValoresIniciais()
@@ -103,7 +113,7 @@ std::string ControleInfos::TextoErro(const engine::HttpReply& r, const std::stri
     return texto;
 }
 
-engine::Task<engine::HttpReply> ControleInfos::EnviarComando(std::string url)
+engine::Task<engine::HttpReply> ControleInfos::EnviarComando(std::string url, size_t limite)
 {
     engine::Http* http = nullptr;
     if (auto* e = engine::Engine::current_or_null())
@@ -119,6 +129,14 @@ engine::Task<engine::HttpReply> ControleInfos::EnviarComando(std::string url)
         [http, url, pedido](engine::WaitResult<engine::HttpReply>::Deliver entrega) { *pedido = http->get(url, std::move(entrega)); },
         [http, pedido] { http->cancel(*pedido); });
     engine::HttpReply resposta = co_await espera;
+    // The transport holds no reply beyond its own cap; a command's page is
+    // held to less.
+    if (!resposta.network_error && resposta.body.size() > limite) {
+        engine::HttpReply falha;
+        falha.network_error = true;
+        falha.error = "resposta maior que " + std::to_string(limite) + " bytes";
+        co_return falha;
+    }
     co_return resposta;
 }
 

@@ -81,9 +81,15 @@ public:
     // The text after the first "Label1"> marker up to the next '<' (or '^');
     // none when the page has no marker.
     static std::optional<std::string> RecortaPayload(std::string_view pagina);
-    // One GET of `url`; the reply as the transport gave it. Destroying the
-    // waiting task withdraws the request.
-    static engine::Task<engine::HttpReply> EnviarComando(std::string url);
+    // Caps on one reply: a command's page, a recording or picture; a longer
+    // one fails as a network error. A debug line keeps the head of a payload.
+    static constexpr size_t k_limiteComando = 8u << 20;
+    static constexpr size_t k_limiteMidia = 32u << 20;
+    static constexpr size_t k_limiteLinhaLog = 4096;
+    // One GET of `url`; the reply as the transport gave it, or a network
+    // error beyond `limite` bytes. Destroying the waiting task withdraws the
+    // request.
+    static engine::Task<engine::HttpReply> EnviarComando(std::string url, size_t limite = k_limiteComando);
     // What a failed request tells the debug log, with no address in it.
     static std::string TextoErro(const engine::HttpReply& r, const std::string& url);
 
@@ -166,6 +172,8 @@ public:
     static engine::Task<> VerificarCodigoOnline(std::string strCod, bool leitorQR);
 
     // ------------------------------------------------------------ misc
+    // One line of the debug log; beyond k_limiteLinhaLog bytes its head and
+    // its length.
     static void Debug(const std::string& linha);
     // The start-up values of the process-wide state (a new run, or a test).
     static void ValoresIniciais();

@@ -27,8 +27,9 @@ void global_init()
 
 class CurlHttp final : public engine::Http {
 public:
-    explicit CurlHttp(std::string ca_file)
+    CurlHttp(std::string ca_file, HttpLimits limits)
         : m_ca_file(std::move(ca_file))
+        , m_limits(limits)
     {
         global_init();
         m_multi = curl_multi_init();
@@ -134,6 +135,8 @@ private:
     };
     struct Transfer {
         RequestId id { 0 };
+        size_t max_body { 0 };
+        bool too_large { false };
         std::string body;
         char error[CURL_ERROR_SIZE] {};
     };
@@ -148,7 +151,13 @@ private:
 
     static size_t on_body(char* data, size_t size, size_t count, void* user)
     {
-        static_cast<Transfer*>(user)->body.append(data, size * count);
+        auto* transfer = static_cast<Transfer*>(user);
+        // Beyond the cap the transfer stops here: nothing more is held.
+        if (size * count > transfer->max_body - transfer->body.size()) {
+            transfer->too_large = true;
+            return 0;
+        }
+        transfer->body.append(data, size * count);
         return size * count;
     }
 
@@ -202,6 +211,7 @@ private:
         CURL* easy = curl_easy_init();
         auto& transfer = m_transfers[easy];
         transfer.id = start.id;
+        transfer.max_body = m_limits.max_body;
         m_easy_of[start.id] = easy;
         curl_easy_setopt(easy, CURLOPT_URL, start.url.c_str());
         // TLS only, for every request and any redirect a server may send.
@@ -211,6 +221,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, k_connect_timeout_s);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, k_total_timeout_s);
+        // A declared length beyond the cap fails before any byte is read.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_limits.max_body));
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!m_ca_file.empty())
@@ -231,7 +243,10 @@ private:
         engine::HttpReply reply;
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        if (result != CURLE_OK || status == 0) {
+        if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED) {
+            reply.network_error = true;
+            reply.error = "reply larger than " + std::to_string(transfer.max_body) + " bytes";
+        } else if (result != CURLE_OK || status == 0) {
             reply.network_error = true;
             reply.error = transfer.error[0] ? transfer.error : curl_easy_strerror(result);
         } else {
@@ -265,6 +280,7 @@ private:
     }
 
     const std::string m_ca_file;
+    const HttpLimits m_limits;
     CURLM* m_multi { nullptr };
     CURLSH* m_share { nullptr };
 
@@ -290,9 +306,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<engine::Http> make_curl_http(const std::string& ca_file)
+std::unique_ptr<engine::Http> make_curl_http(const std::string& ca_file, HttpLimits limits)
 {
-    return std::make_unique<CurlHttp>(ca_file);
+    return std::make_unique<CurlHttp>(ca_file, limits);
 }
 
 } // namespace platform

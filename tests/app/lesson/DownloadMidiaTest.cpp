@@ -109,6 +109,10 @@ TEST_F(DownloadMidia, EachOutcomeCallsBackOnceWithTheFileOrNone)
     http.responde("Imagens/texto.jpg", "GIF89a");
     http.responde("Imagens/bom.jpg", "\xFF\xD8\xFF\xE0jpeg");
     http.responde("Imagens/bom.png", "\x89PNG\r\n");
+    const size_t limite = app::ControleInfos::k_limiteMidia;
+    http.responde("Audios/limite.mp3", "ID3" + std::string(limite - 3, 'a'));
+    http.responde("Audios/grande.mp3", "ID3" + std::string(limite - 2, 'a'));
+    http.responde("Imagens/grande.png", "\x89PNG" + std::string(limite, 'a'));
 
     struct Caso {
         std::string nome;
@@ -123,6 +127,10 @@ TEST_F(DownloadMidia, EachOutcomeCallsBackOnceWithTheFileOrNone)
         { "texto", false, false, false, "Sucesso Download Imagem: texto" },
         { "bom", false, false, true, "Sucesso Download Imagem: bom" },
         { "bom", false, true, true, "Sucesso Download Imagem: bom" },
+        // A media file is capped, well above a command's page.
+        { "limite", true, false, true, "Sucesso Download Audio: limite" },
+        { "grande", true, false, false, "Error Download Audio: grande" },
+        { "grande", false, true, false, "Error Download Imagem: grande" },
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome + (c.audio ? ".mp3" : c.png ? ".png" : ".jpg"));

@@ -167,6 +167,55 @@ TEST_F(CommandChannel, ConnectivityFailsOnlyAtNetworkLevel)
     }
 }
 
+TEST_F(CommandChannel, AReplyBeyondItsCapFailsAsANetworkError)
+{
+    const size_t limite = ControleInfos::k_limiteComando;
+    struct Case {
+        size_t tamanho;
+        bool falha;
+    };
+    for (const Case c : { Case { limite, false }, Case { limite + 1, true } }) {
+        SCOPED_TRACE(c.tamanho);
+        http.responde("adm_pega_livros", std::string(c.tamanho, 'x'));
+        std::optional<engine::HttpReply> r;
+        inicia([](std::optional<engine::HttpReply>* r) -> engine::Task<> {
+            auto pedido = ControleInfos::EnviarComando(ControleInfos::MontaComando("adm_pega_livros"));
+            *r = co_await pedido;
+        }(&r));
+        quadro(3);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->network_error, c.falha);
+        EXPECT_EQ(r->body.size(), c.falha ? 0 : limite);
+    }
+}
+
+TEST_F(CommandChannel, ALongDebugLineKeepsItsHeadAndItsLength)
+{
+    struct Case {
+        std::string linha;
+        size_t mantidos;   // bytes of the line kept before "... (N bytes)"
+    };
+    const size_t k = ControleInfos::k_limiteLinhaLog;
+    // "é" is two bytes: a cut never falls inside it.
+    std::string acentos;
+    while (acentos.size() < k + 1)
+        acentos += "é";
+    const Case cases[] = {
+        { std::string(k, 'a'), k },
+        { "RESP GRAVACAO: " + std::string(1 << 20, 'b'), k },
+        { "x" + acentos, k - 1 },
+    };
+    for (const auto& c : cases) {
+        ControleInfos::Debug(c.linha);
+        const std::string& escrita = log.lines().back();
+        if (c.linha.size() <= k) {
+            EXPECT_EQ(escrita, c.linha);
+            continue;
+        }
+        EXPECT_EQ(escrita, c.linha.substr(0, c.mantidos) + "... (" + std::to_string(c.linha.size()) + " bytes)");
+    }
+}
+
 TEST(ScreenRatio, LabelsByHeightOverWidth)
 {
     struct Case {

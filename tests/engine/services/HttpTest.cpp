@@ -65,6 +65,19 @@ protected:
             res.status = 404;
             res.set_content("not here", "text/plain");
         });
+        // 3 MB, once with its length declared and once in chunks without.
+        server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(3u << 20, 'b'), "application/octet-stream");
+        });
+        server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= (3u << 20))
+                    sink.done();
+                else
+                    sink.write(std::string(64u << 10, 'c').data(), 64u << 10);
+                return true;
+            });
+        });
         server.Get("/hold", [](const httplib::Request& req, httplib::Response& res) {
             seen(req);
             std::unique_lock lock(s_mutex);
@@ -191,6 +204,33 @@ TEST_F(HttpTest, TellsAnswersFromNetworkFailures)
         EXPECT_EQ(reply.body, c.body);
         EXPECT_EQ(reply.error.empty(), !c.network_error);
         EXPECT_EQ(http->pending(), 0u);
+    }
+}
+
+TEST_F(HttpTest, AReplyBeyondItsCapFailsAtNetworkLevel)
+{
+    // Declared length (refused before reading) and chunks (cut while reading).
+    struct Case {
+        const char* path;
+        size_t cap;
+        bool fails;
+    };
+    const Case cases[] = {
+        { "/big", 3u << 20, false },
+        { "/big", (3u << 20) - 1, true },
+        { "/big-chunked", 3u << 20, false },
+        { "/big-chunked", 1u << 20, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.cap));
+        platform::HttpLimits limits;
+        limits.max_body = c.cap;
+        auto http = platform::make_curl_http(ca(), limits);
+        auto reply = fetch(*http, url(c.path));
+        EXPECT_EQ(reply.network_error, c.fails);
+        EXPECT_EQ(reply.body.size(), c.fails ? 0 : 3u << 20);
+        if (c.fails)
+            EXPECT_NE(reply.error.find("reply larger than"), std::string::npos) << reply.error;
     }
 }
 
