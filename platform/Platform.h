@@ -35,6 +35,10 @@ private:
 // What one transfer may take. Settable so that tests can keep them short.
 struct HttpLimits {
     size_t max_body { 32u << 20 };   // any reply: beyond it, a network error
+    long connect_timeout_s { 10 };
+    // No byte for this long and the request fails. There is no limit on the
+    // whole transfer: a slow link that still moves finishes.
+    long stall_timeout_s { 30 };
 };
 std::unique_ptr<engine::Http> make_curl_http(const std::string& ca_file, HttpLimits limits = {});
 std::unique_ptr<engine::Prefs> make_sqlite_prefs(const std::string& db_path);

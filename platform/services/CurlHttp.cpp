@@ -16,9 +16,6 @@
 namespace platform {
 namespace {
 
-constexpr long k_connect_timeout_s = 10;
-constexpr long k_total_timeout_s = 60;
-
 void global_init()
 {
     static std::once_flag once;
@@ -219,8 +216,9 @@ private:
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, k_connect_timeout_s);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT, k_total_timeout_s);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_limits.connect_timeout_s);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, m_limits.stall_timeout_s);
         // A declared length beyond the cap fails before any byte is read.
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_limits.max_body));
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -78,6 +78,18 @@ protected:
                 return true;
             });
         });
+        // Ten bytes a quarter of a second apart.
+        server.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 10) {
+                    sink.done();
+                    return true;
+                }
+                if (offset > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                return sink.write("t", 1);
+            });
+        });
         server.Get("/hold", [](const httplib::Request& req, httplib::Response& res) {
             seen(req);
             std::unique_lock lock(s_mutex);
@@ -232,6 +244,28 @@ TEST_F(HttpTest, AReplyBeyondItsCapFailsAtNetworkLevel)
         if (c.fails)
             EXPECT_NE(reply.error.find("reply larger than"), std::string::npos) << reply.error;
     }
+}
+
+TEST_F(HttpTest, ASlowTransferFinishesAndAStalledOneFails)
+{
+    // No progress for one second fails; the trickle takes over two.
+    platform::HttpLimits limits;
+    limits.stall_timeout_s = 1;
+    auto http = platform::make_curl_http(ca(), limits);
+    auto slow = fetch(*http, url("/trickle"));
+    EXPECT_TRUE(slow.ok()) << slow.error;
+    EXPECT_EQ(slow.body, std::string(10, 't'));
+
+    // A server that never answers: failed long before the old 60 s, and
+    // well inside this bounded wait.
+    std::optional<engine::HttpReply> dead;
+    http->get(url("/hold"), [&](engine::HttpReply r) { dead = std::move(r); });
+    for (int i = 0; i < 10 && !dead; ++i) {
+        http->wait(1.0);
+        http->poll();
+    }
+    ASSERT_TRUE(dead) << "a stalled request is still waiting";
+    EXPECT_TRUE(dead->network_error);
 }
 
 TEST_F(HttpTest, RepeatedRequestsReuseOneConnection)
