@@ -206,11 +206,19 @@ bool Servidor::iniciar(std::string& erro)
         erro = "cannot use the certificate " + m_config.certificado.string() + " with the key " + m_config.chave.string();
         return false;
     }
+    m_vigia = std::make_unique<Vigia>(m_config.prazoPedido);
+    m_vigia->instalar(m_http->ssl_context());
+    m_http->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        m_vigia->resposta_enviada(req.remote_addr, req.remote_port);
+    });
     int n = m_config.threads;
     m_http->new_task_queue = [n] { return new httplib::ThreadPool(static_cast<std::size_t>(n)); };
     m_http->set_tcp_nodelay(true);
     m_http->set_keep_alive_max_count(1000000);
-    m_http->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { atender(req, res); });
+    m_http->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        m_vigia->pedido_lido(req.remote_addr, req.remote_port);
+        atender(req, res);
+    });
 
     if (m_config.porta == 0) {
         m_porta = m_http->bind_to_any_port(m_config.host);

@@ -6,6 +6,7 @@
 #include "school/Catalogo.h"
 #include "school/Estado.h"
 #include "school/Falhas.h"
+#include "school/Vigia.h"
 
 #include <atomic>
 #include <chrono>
@@ -37,6 +38,10 @@ struct ConfigServidor {
     std::string host { "127.0.0.1" };
     int porta { 8443 };                   // 0 picks a free port
     int threads { 64 };                   // each kept-alive connection holds one
+    // A connection's handshake and request head, and each next request's
+    // head after a reply, must arrive within this, or it is shut down: slow
+    // clients cannot hold every thread (Vigia).
+    std::chrono::milliseconds prazoPedido { 5000 };
     std::chrono::seconds validadeUnidade { 600 }; // lifetime of a unit login code
     // How a delay rule waits; tests replace it so that nothing sleeps.
     std::function<void(std::chrono::milliseconds)> dormir;
@@ -93,6 +98,8 @@ private:
     Catalogo m_catalogo;
     Estado m_estado;
     Falhas m_falhas;
+    // Outlives the server, whose connections it watches.
+    std::unique_ptr<Vigia> m_vigia;
     std::unique_ptr<httplib::SSLServer> m_http;
     std::filesystem::path m_raizMidia;
     int m_porta { 0 };
