@@ -2,6 +2,7 @@
 
 #include "app/server/ControleInfos.h"
 #include "app/server/LeituraSalva.h"
+#include "app/server/RegistroAtividade.h"
 #include "engine/Engine.h"
 
 #include <nlohmann/json.hpp>
@@ -142,31 +143,49 @@ void ControleLesson::SalvarLista(std::vector<InfoLessonScoreRodada> lista)
     SaveData();
 }
 
-void ControleLesson::SalvarStatusQuestao(int32_t Rodada, int32_t Status)
+bool ControleLesson::SalvarStatusQuestao(int32_t Rodada, int32_t Status)
 {
-    // One counter across every matching book and lesson entry: a lesson
-    // spread over several entries of the same name is numbered through them.
-    int32_t contador = 0;
-    for (auto& livro : StrSaveScore.ListaLivros) {
-        if (livro.Livro != IdLivro)
+    // By the question's id, never by its place: the skeleton is built once
+    // per book, and the server may have added or moved questions since.
+    if (Rodada < 0 || static_cast<size_t>(Rodada) >= ListaConteudoAtividade.size())
+        return false;
+    auto id = RegistroAtividade(ListaConteudoAtividade[static_cast<size_t>(Rodada)]).numero(RegistroAtividade::IdRodada);
+    if (!id)
+        return false;
+    IDRodada = std::to_string(*id);
+    if (Status == 2)
+        StatusRodada = "S";
+    else if (Status == 1)
+        StatusRodada = "N";
+
+    InfoLessonScore* livro = nullptr;
+    for (auto& l : StrSaveScore.ListaLivros)
+        if (l.Livro == IdLivro)
+            livro = &l;
+    if (!livro) {
+        ControleInfos::Debug("LIVRO SEM SCORE: " + IdLivro);
+        return true;
+    }
+    bool achou = false;
+    InfoLessonScoreRodada* ultima = nullptr;
+    for (auto& licao : livro->ListaRodada) {
+        if (licao.StrLesson != StrLesson)
             continue;
-        for (auto& licao : livro.ListaRodada) {
-            if (licao.StrLesson != StrLesson)
-                continue;
-            for (auto& questao : licao.ListaQuestion) {
-                if (contador == Rodada) {
-                    IDRodada = std::to_string(questao.IdRodada);
-                    if (Status == 2)
-                        StatusRodada = "S";
-                    else if (Status == 1)
-                        StatusRodada = "N";
-                    questao.StatusRodada = Status;
-                }
-                ++contador;
+        ultima = &licao;
+        for (auto& questao : licao.ListaQuestion)
+            if (questao.IdRodada == *id) {
+                questao.StatusRodada = Status;
+                achou = true;
             }
-        }
+    }
+    if (!achou) {
+        if (!ultima)
+            ultima = &livro->ListaRodada.emplace_back(InfoLessonScoreRodada { StrLesson, {} });
+        ultima->ListaQuestion.push_back({ (Espanhol ? "Cuestión " : "Question ") + std::to_string(Rodada), Status, *id });
+        ControleInfos::Debug("QUESTAO NOVA NO SCORE: " + IDRodada + " em " + StrLesson);
     }
     SaveData();
+    return true;
 }
 
 } // namespace app

@@ -77,10 +77,13 @@ public:
     static void SaveData();
     // Appends the entry of the book IdLivro holding `lista`, and saves.
     static void SalvarLista(std::vector<InfoLessonScoreRodada> lista);
-    // Records question `Rodada` (its position in the lesson, counted across
-    // every stored entry of the lesson's name) as `Status` (2 right, 1 wrong),
-    // sets IDRodada and StatusRodada, and saves.
-    static void SalvarStatusQuestao(int32_t Rodada, int32_t Status);
+    // Records question `Rodada` (the index of its record in
+    // ListaConteudoAtividade) as `Status` (2 right, 1 wrong): sets IDRodada
+    // from the record's question id and StatusRodada, marks the lesson's
+    // stored question of that id (one the store lacks, such as a question
+    // the server added later, is added), and saves. False, with nothing
+    // changed, when there is no such record or it has no question id.
+    static bool SalvarStatusQuestao(int32_t Rodada, int32_t Status);
 
     static std::string SerializaSave(const Save&);
     // Read by member name, as ControleInfos::LeSave: defaults for missing or

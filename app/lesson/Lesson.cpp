@@ -59,20 +59,6 @@ bool NomeDeTipo(const std::string& nome)
     auto n = ParaInteiro(std::string_view(nome).substr(prefixo.size()));
     return n && *n >= 1 && *n <= 27 && std::to_string(*n) == nome.substr(prefixo.size());
 }
-
-// Whether SalvarStatusQuestao will find question `id` of the current lesson.
-bool QuestaoNoStore(int32_t id)
-{
-    if (id < 0)
-        return false;
-    int64_t total = 0;
-    for (const auto& livro : ControleLesson::StrSaveScore.ListaLivros)
-        if (livro.Livro == ControleLesson::IdLivro)
-            for (const auto& licao : livro.ListaRodada)
-                if (licao.StrLesson == ControleLesson::StrLesson)
-                    total += static_cast<int64_t>(licao.ListaQuestion.size());
-    return id < total;
-}
 }
 
 // ---------------------------------------------------------------- shared
@@ -298,11 +284,9 @@ void Lesson::Julga(int32_t id, std::string titulo, bool acerto, std::function<vo
 
 void Lesson::TerminaQuestao(int32_t id, int32_t status)
 {
-    // A question the score store does not hold would upload the values of
-    // the question recorded before it.
-    bool registrada = QuestaoNoStore(id);
-    ControleLesson::SalvarStatusQuestao(id, status);
-    if (!registrada) {
+    // A question without a record would upload the values of the question
+    // recorded before it.
+    if (!ControleLesson::SalvarStatusQuestao(id, status)) {
         ControleInfos::Debug("QUESTAO SEM REGISTRO NO SCORE: " + std::to_string(id));
         return;
     }

@@ -16,6 +16,15 @@ InfoLessonScoreRodada licao(std::string nome, std::vector<int> ids)
     return l;
 }
 
+// The lesson's records as the server sends them, with these question ids.
+std::vector<std::string> registros(std::vector<int> ids)
+{
+    std::vector<std::string> v;
+    for (int id : ids)
+        v.push_back("12#1#Q#a|b#Q#a#R#0#0#" + std::to_string(id));
+    return v;
+}
+
 std::vector<int> status(const InfoLessonScoreRodada& l)
 {
     std::vector<int> v;
@@ -34,6 +43,7 @@ protected:
         ControleLesson::StrLesson = "Lesson 1";
         ControleLesson::LoadSave();
         ControleLesson::SalvarLista({ licao("Lesson 1", { 345, 346 }), licao("Lesson 2", { 400 }) });
+        ControleLesson::ListaConteudoAtividade = registros({ 345, 346 });
     }
 };
 
@@ -89,15 +99,16 @@ TEST_F(ScoreStore, RecordsAQuestionAndTellsTheUpload)
     EXPECT_EQ(ControleLesson::StrSaveScore, antes);
 }
 
-TEST_F(ScoreStore, CountsQuestionsAcrossEntriesOfTheSameLesson)
+TEST_F(ScoreStore, FindsTheQuestionByItsIdAcrossEntriesOfTheSameLesson)
 {
     // Lesson numbers 1, 1, 2, 1 in the reply give two entries named "Lesson 1".
     ControleLesson::IdLivro = "12";
     ControleLesson::LoadSave();
     ControleLesson::SalvarLista({ licao("Lesson 1", { 10, 11 }), licao("Lesson 2", { 20 }), licao("Lesson 1", { 30 }) });
     ControleLesson::StrLesson = "Lesson 1";
+    ControleLesson::ListaConteudoAtividade = registros({ 10, 11, 30 });
 
-    ControleLesson::SalvarStatusQuestao(2, 2);
+    EXPECT_TRUE(ControleLesson::SalvarStatusQuestao(2, 2));
     EXPECT_EQ(ControleLesson::IDRodada, "30");
     const auto& rodadas = ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada;
     EXPECT_EQ(status(rodadas[0]), (std::vector<int> { 0, 0 }));
@@ -105,37 +116,69 @@ TEST_F(ScoreStore, CountsQuestionsAcrossEntriesOfTheSameLesson)
     EXPECT_EQ(status(rodadas[2]), (std::vector<int> { 2 }));
 
     ControleLesson::StrLesson = "Lesson 2";
-    ControleLesson::SalvarStatusQuestao(0, 1);
+    ControleLesson::ListaConteudoAtividade = registros({ 20 });
+    EXPECT_TRUE(ControleLesson::SalvarStatusQuestao(0, 1));
     EXPECT_EQ(ControleLesson::IDRodada, "20");
     EXPECT_EQ(status(rodadas[1]), (std::vector<int> { 1 }));
 }
 
-TEST_F(ScoreStore, AQuestionThatIsNotThereChangesNothingButIsStillSaved)
+// A store written before the server inserted a question (the format the
+// previous version wrote): each answer lands on its own question, and the
+// new one is added to the lesson.
+TEST_F(ScoreStore, AQuestionInsertedOnTheServerIsRecordedUnderItsOwnId)
+{
+    ControleLesson::IdLivro = "12";
+    ControleLesson::StrLesson = "Lesson 1";
+    prefs.valores["SaveScore_12"] = R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"Lesson 1","ListaQuestion":[)"
+                                    R"({"StrRodada":"Question 0","StatusRodada":2,"IdRodada":345},)"
+                                    R"({"StrRodada":"Question 1","StatusRodada":0,"IdRodada":346}]}]}]})";
+    ControleLesson::LoadSave();
+    ControleLesson::ListaConteudoAtividade = registros({ 345, 999, 346 });
+
+    EXPECT_TRUE(ControleLesson::SalvarStatusQuestao(1, 1));
+    EXPECT_EQ(ControleLesson::IDRodada, "999");
+    EXPECT_EQ(ControleLesson::StatusRodada, "N");
+    EXPECT_TRUE(ControleLesson::SalvarStatusQuestao(2, 2));
+    EXPECT_EQ(ControleLesson::IDRodada, "346");
+    EXPECT_EQ(prefs.gravados["SaveScore_12"],
+        R"({"ListaLivros":[{"Livro":"12","ListaRodada":[{"StrLesson":"Lesson 1","ListaQuestion":[)"
+        R"({"StrRodada":"Question 0","StatusRodada":2,"IdRodada":345},{"StrRodada":"Question 1","StatusRodada":2,"IdRodada":346},)"
+        R"({"StrRodada":"Question 1","StatusRodada":1,"IdRodada":999}]}]}]})");
+
+    // A lesson the store has never seen gets an entry of its own.
+    ControleLesson::StrLesson = "Lesson 9";
+    ControleLesson::ListaConteudoAtividade = registros({ 900 });
+    EXPECT_TRUE(ControleLesson::SalvarStatusQuestao(0, 2));
+    const auto& rodadas = ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada;
+    ASSERT_EQ(rodadas.size(), 2u);
+    EXPECT_EQ(rodadas[1].StrLesson, "Lesson 9");
+    EXPECT_EQ(rodadas[1].ListaQuestion, (std::vector<InfoQuestionScoreRodada> { { "Question 0", 2, 900 } }));
+}
+
+TEST_F(ScoreStore, AQuestionWithoutARecordChangesNothing)
 {
     abreLivro12();
     ControleLesson::SalvarStatusQuestao(1, 2);
     const std::string guardado = prefs.gravados["SaveScore_12"];
+    auto flushes = prefs.flushes;
     struct Case {
         const char* nome;
-        std::string livro, lesson;
+        std::vector<std::string> registros;
         int rodada;
     };
     const Case cases[] = {
-        { "beyond the lesson", "12", "Lesson 1", 2 },
-        { "negative", "12", "Lesson 1", -1 },
-        { "letter case", "12", "lesson 1", 0 },
-        { "spacing", "12", "Lesson  1", 0 },
-        { "other book", "13", "Lesson 1", 0 },
+        { "beyond the lesson", registros({ 345, 346 }), 2 },
+        { "negative", registros({ 345, 346 }), -1 },
+        { "no question id", { "12#1#Q#a|b#Q#a#R#0#0#x" }, 0 },
+        { "a short record", { "12#1#Q" }, 0 },
     };
     for (const auto& c : cases) {
-        ControleLesson::IdLivro = c.livro;
-        ControleLesson::StrLesson = c.lesson;
-        auto flushes = prefs.flushes;
-        ControleLesson::SalvarStatusQuestao(c.rodada, 1);
+        ControleLesson::ListaConteudoAtividade = c.registros;
+        EXPECT_FALSE(ControleLesson::SalvarStatusQuestao(c.rodada, 1)) << c.nome;
         EXPECT_EQ(ControleLesson::IDRodada, "346") << c.nome;
         EXPECT_EQ(ControleLesson::StatusRodada, "S") << c.nome;
-        EXPECT_EQ(prefs.flushes, flushes + 1) << c.nome;
     }
+    EXPECT_EQ(prefs.flushes, flushes);
     EXPECT_EQ(prefs.gravados["SaveScore_12"], guardado);
 }
 

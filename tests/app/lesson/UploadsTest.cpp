@@ -256,18 +256,24 @@ TEST_F(LessonScreenTest, ATornStoredQueueIsMovedAsideAndWhatCanBeReadIsSent)
     EXPECT_TRUE(log.contem("FILA ENVIO guardado: #6 registraAtvQR"));
 }
 
-// A question the score store does not hold would repeat the values of the
-// question recorded before it.
-TEST_F(LessonScreenTest, QuestionMissingFromTheScoreStoreIsNotUploaded)
+// The server inserted question 999 after the skeleton was built: the
+// answer goes out under 999, not under the question that had its place, and
+// a question past the records is not reported at all.
+TEST_F(LessonScreenTest, AnAnswerIsReportedUnderItsOwnQuestionsId)
 {
-    questoes(1);
-    ControleLesson::ListaConteudoAtividade.push_back(registro("extra", "a|b", "A", "", 999));
+    questoes(2);
+    ControleLesson::ListaConteudoAtividade.insert(ControleLesson::ListaConteudoAtividade.begin() + 1,
+        registro("extra", "a|b", "A", "", 999));
     abre("TipoJogo_0");
-    termina(0, true);
-    termina(1, true);
-    quadro(4);
-    ASSERT_EQ(pedidos("registraAtvQR").size(), 1u);
-    EXPECT_TRUE(log.contem("QUESTAO SEM REGISTRO NO SCORE: 1"));
+    termina(1, false);
+    termina(2, true);
+    termina(3, true);
+    ASSERT_TRUE(ate([&] { return FilaEnvio::Quantidade() == 0; }));
+    auto enviados = so(http.urls, "registraAtvQR");
+    ASSERT_EQ(enviados.size(), 2u);
+    EXPECT_EQ(enviados[0], "comando=registraAtvQR&idAluno=1001&idDadosJogos=999&acerto=N");
+    EXPECT_EQ(enviados[1], "comando=registraAtvQR&idAluno=1001&idDadosJogos=346&acerto=S");
+    EXPECT_TRUE(log.contem("QUESTAO SEM REGISTRO NO SCORE: 3"));
 }
 
 TEST_F(LessonScreenTest, RecordsOfTheBookAreReadBackToTheLog)
