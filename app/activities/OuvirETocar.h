@@ -1,7 +1,9 @@
 // Five recordings, five fixed buttons: the listening exercise of activity
 // types 5, 9 and 22, which differ only in their panels' pictures and words.
 // Recording k + 1 is answered by the button named "Btn_k"; a button pressed
-// rightly is greyed out. Nothing is read from the records but their count.
+// rightly is greyed out. Nothing is read from the records but whether there
+// are any: five questions are asked, and the lesson counts and scores five,
+// whatever the number of records.
 //
 // Sections: operations · own state
 //
@@ -66,6 +68,8 @@ public:
             TerminaAtividade();
             return;
         }
+        if (Lesson* l = Lesson::Atual())
+            l->QuantidadeQuestoes(k_questoes);
         engine::Engine::current().start(this->node(), tempoDownloadAudio());
     }
 

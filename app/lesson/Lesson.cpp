@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/Screens.h"
 
+#include <algorithm>
+
 namespace app {
 
 AULA_CONTROLLER(Lesson);
@@ -300,6 +302,12 @@ void Lesson::BarraRodada(int32_t num)
     if (auto* barra = BarraProgresso ? BarraProgresso->get<engine::Picture>() : nullptr)
         barra->set_fill_amount(fill);
     escreve(CampoQuantidadeRodada.get(), std::to_string(num) + "/" + std::to_string(m_quantidadeRodadas));
+}
+
+void Lesson::QuantidadeQuestoes(int32_t quantidade)
+{
+    m_quantidadeRodadas = std::max<int32_t>(quantidade, 0);
+    BarraRodada(Rodada);
 }
 
 // ---------------------------------------------------------------- end

@@ -89,6 +89,10 @@ public:
     // Starts VerificarAcerto on the lesson's node.
     void Julga(int32_t id, std::string titulo, bool acerto, std::function<void(bool)> proxRodada);
     void BarraRodada(int32_t num);
+    // For an activity that asks a number of questions of its own rather than
+    // one per record: the counter, the progress bar and the percentage run
+    // over `quantidade`.
+    void QuantidadeQuestoes(int32_t quantidade);
     void FimGame();
     void RetirarCanvas();
     // Hides the right/wrong feedback boxes.

@@ -158,20 +158,37 @@ TEST_F(OuvirETocarTest, AFailedRecordingLeavesItsQuestionSilentAndTheOthersInPla
     EXPECT_EQ(audio.tocados.back(), "12_Lesson1_3");
 }
 
-TEST_F(OuvirETocarTest, AnyNumberOfRecordsOtherThanNonePlaysFiveQuestions)
+// The lesson counts and scores the five questions asked, not the records:
+// two records once gave "5/2" and 250 %.
+TEST_F(OuvirETocarTest, AnyNumberOfRecordsOtherThanNonePlaysAndScoresFiveQuestions)
 {
-    questoes(3);
     http.responde("/Audios/", "mp3");
-    abre("TipoJogo_22");
-    ASSERT_TRUE(pronta());
-    for (int k = 0; k < 5; ++k) {
-        ASSERT_TRUE(ate([&] { return Lesson::Rodada == k && ControleLesson::PodeClicar; }, 5 * 60));
-        toca(k);
+    struct Caso {
+        const char* tipo;
+        int registros;
+    } casos[] = { { "TipoJogo_5", 2 }, { "TipoJogo_9", 3 }, { "TipoJogo_22", 7 } };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " with " + std::to_string(c.registros) + " records");
+        questoes(c.registros);
+        abre(c.tipo);
+        ASSERT_TRUE(pronta());
+        EXPECT_EQ(texto(lesson().CampoQuantidadeRodada), "0/5");
+        for (int k = 0; k < 5; ++k) {
+            ASSERT_TRUE(ate([&] { return Lesson::Rodada == k && ControleLesson::PodeClicar; }, 5 * 60));
+            toca(k == 4 ? 0 : k);   // the last one wrong twice
+            if (k == 4) {
+                quadro();
+                ASSERT_TRUE(ate([&] { return ControleLesson::PodeClicar; }, 5 * 60));
+                toca(0);
+            }
+        }
+        avanca(2.0);
+        ASSERT_TRUE(ate([&] { return painel(1).shown(); }, 2));
+        EXPECT_EQ(Lesson::Rodada, 5);
+        EXPECT_EQ(texto(lesson().CampoQuantidadeRodada), "5/5");
+        EXPECT_EQ(texto(painel(1).find_descendant("TxtPorcentagem")), "80%");
+        EXPECT_TRUE(log.contem("score=80%"));
     }
-    avanca(2.0);
-    ASSERT_TRUE(ate([&] { return painel(1).shown(); }, 2));
-    EXPECT_EQ(Lesson::Rodada, 5);
-    EXPECT_EQ(texto(lesson().CampoQuantidadeRodada), "5/3");
 }
 
 TEST_F(OuvirETocarTest, RedoFromTheReviewPanelGoesBackToTheMenu)
