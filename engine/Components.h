@@ -166,6 +166,11 @@ public:
     Color pressed_tint { 0, 0, 0, 40 };
     Color disabled_tint { 255, 255, 255, 120 };
     bool pressed { false };
+    // Keys that press it while it can be reached (see Input::key): Escape and
+    // Back press a `cancel` button (closing its popup or panel), Enter with
+    // nothing focused presses a `default` one (the OK of a popup).
+    bool cancel { false };
+    bool default_action { false };
     void click();   // what a finished tap does, when interactable
     void remap(const NodeMap& m) override { on_click.remap(m); }
 
@@ -196,6 +201,8 @@ public:
     void blur();
     Event<std::string> on_value_changed;
     Event<std::string> on_end_edit;
+    // The button Enter in this field presses: the screen's main action.
+    NodeRef submit_button;
     // Keyboard input while focused.
     void insert_text(const std::string& utf8);
     void backspace();
@@ -204,6 +211,7 @@ public:
     {
         on_value_changed.remap(m);
         on_end_edit.remap(m);
+        submit_button.remap(m);
     }
     static InputField* focused_field();
 

@@ -620,6 +620,8 @@ private:
                 { "on_click", [&](const json& v) { read_calls(w, v, s("on_click"), false, c->on_click.bound); } },
                 { "pressed_tint", [&](const json& v) { c->pressed_tint = get_color(w, v, s("pressed_tint")); } },
                 { "disabled_tint", [&](const json& v) { c->disabled_tint = get_color(w, v, s("disabled_tint")); } },
+                { "cancel", [&](const json& v) { c->cancel = get_flag(w, v, s("cancel")); } },
+                { "default", [&](const json& v) { c->default_action = get_flag(w, v, s("default")); } },
             });
         } else if (type == "InputField") {
             auto* c = node.add<InputField>();
@@ -635,6 +637,18 @@ private:
                 { "interactable", [&](const json& v) { c->set_interactable(get_flag(w, v, s("interactable"))); } },
                 { "on_value_changed", [&](const json& v) { read_calls(w, v, s("on_value_changed"), true, c->on_value_changed.bound); } },
                 { "on_end_edit", [&](const json& v) { read_calls(w, v, s("on_end_edit"), true, c->on_end_edit.bound); } },
+                { "submit", [&](const json& v) {
+                     std::string path = get_text(w, v, s("submit"));
+                     std::string what = s("submit");
+                     m_refs.push_back([w, what, path, c](Node& root) {
+                         Node* n = resolve_path(root, path);
+                         if (!n)
+                             w.fail(what + ": no node \"" + path + "\"");
+                         if (!n->get<Button>())
+                             w.fail(what + ": \"" + path + "\" has no Button");
+                         c->submit_button = NodeRef(n);
+                     });
+                 } },
             });
         } else if (type == "VerticalLayout") {
             auto* c = node.add<VerticalLayout>();

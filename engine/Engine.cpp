@@ -178,7 +178,10 @@ void Engine::draw()
         return;
     // A screen opened at the end of the frame has not been laid out yet.
     layout();
-    m_renderer->draw(m_screens->roots());
+    std::vector<Node*> roots = m_screens->roots();
+    if (Node* ring = m_input->focus_ring())
+        roots.push_back(ring);
+    m_renderer->draw(roots);
     m_drawn_changes = g_scene_changes;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Screens.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -120,7 +121,79 @@ void fail(std::string* reason, std::string why)
         *reason = std::move(why);
 }
 
+// ---------------------------------------------------------------- focus helpers
+// Space around the focused node, and the ring's width, in its design units.
+constexpr float kRingGap = 6;
+constexpr float kRingWidth = 5;
+constexpr Color kRingColor { 245, 158, 11, 255 };   // amber: seen on white and on the blue header
+
+bool focusable_here(const Node& n)
+{
+    if (auto* b = n.get<Button>(); b && b->enabled())
+        return b->interactable();
+    if (auto* f = n.get<InputField>(); f && f->enabled())
+        return f->interactable();
+    return false;
+}
+
+// Buttons and fields of one canvas in drawing order, nested canvases left out.
+void gather_focusables(Node& n, bool top, std::vector<Node*>& out)
+{
+    if (!n.shown() || n.queued_for_removal() || (!top && is_canvas(n)))
+        return;
+    if (focusable_here(n))
+        out.push_back(&n);
+    for (auto& c : n.children())
+        gather_focusables(*c, false, out);
+}
+
+int depth_of(const Node* n)
+{
+    int d = 0;
+    for (; n; n = n->parent())
+        ++d;
+    return d;
+}
+
+struct Placed {
+    Node* node;   // none: where the focus was before its node went away
+    Rect rect;
+};
+
+// Top to bottom, then left to right: rects whose centre lies within the
+// first one's height make one row.
+void sort_reading(std::vector<Placed>& v)
+{
+    std::stable_sort(v.begin(), v.end(), [](const Placed& a, const Placed& b) { return a.rect.centre().y < b.rect.centre().y; });
+    for (size_t i = 0; i < v.size();) {
+        const Rect& first = v[i].rect;
+        size_t j = i + 1;
+        while (j < v.size() && v[j].rect.centre().y <= first.y + first.h)
+            ++j;
+        std::stable_sort(v.begin() + static_cast<long>(i), v.begin() + static_cast<long>(j),
+            [](const Placed& a, const Placed& b) { return a.rect.centre().x < b.rect.centre().x; });
+        i = j;
+    }
+}
+
 } // namespace
+
+std::optional<Key> key_from_name(std::string_view name)
+{
+    static const std::pair<std::string_view, Key> names[] = {
+        { "Tab", Key::Tab }, { "Shift+Tab", Key::ShiftTab }, { "Enter", Key::Enter }, { "Space", Key::Space },
+        { "Escape", Key::Escape }, { "Back", Key::Back }, { "Left", Key::Left }, { "Right", Key::Right },
+        { "Up", Key::Up }, { "Down", Key::Down },
+    };
+    for (auto& [n, k] : names)
+        if (n == name)
+            return k;
+    return std::nullopt;
+}
+
+Input::Input(Engine& e) : m_engine(e) { }
+
+Input::~Input() = default;
 
 void Input::cancel_press()
 {
@@ -158,6 +231,9 @@ void Input::pointer_down(Vec2 p)
     m_press_pos = m_last_pos = p;
     m_pressed = NodeRef(owner);
     m_drag_target = NodeRef(drag_owner(h));
+    // A finger takes over from the keys: no ring until they are used again.
+    m_focus = NodeRef();
+    m_had_focus = false;
     // Pressing anywhere but the field with the keyboard ends its editing.
     if (InputField* f = InputField::focused_field(); f && f->node() != owner)
         f->blur();
@@ -231,10 +307,238 @@ void Input::backspace()
         f->backspace();
 }
 
-void Input::enter()
+// ---------------------------------------------------------------- focus
+namespace {
+// A press at the centre would land on n itself, inside the window.
+bool reachable(const Input& in, const Engine& e, Node& n)
+{
+    if (!n.shown_in_tree() || n.queued_for_removal() || !focusable_here(n))
+        return false;
+    Vec2 c = n.world_rect().centre();
+    Vec2 vp = e.viewport();
+    if (c.x < 0 || c.y < 0 || c.x >= vp.x || c.y >= vp.y)
+        return false;
+    return tap_owner(in.hit(c)) == &n;
+}
+
+// What keys can reach now, in drawing order: the topmost canvas with any.
+std::vector<Node*> reachable_now(const Input& in, Engine& e)
+{
+    std::vector<Canvas> canvases;
+    for (Node* r : e.screens().roots())
+        gather_canvases(*r, true, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas& a, const Canvas& b) { return a.order < b.order; });
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        std::vector<Node*> all, out;
+        gather_focusables(*it->node, true, all);
+        for (Node* n : all)
+            if (reachable(in, e, *n))
+                out.push_back(n);
+        if (!out.empty())
+            return out;
+    }
+    return {};
+}
+}
+
+Node* Input::focused() const
 {
     if (InputField* f = InputField::focused_field())
-        f->submit();
+        return f->node();
+    Node* n = m_focus.get();
+    return n && reachable(*this, m_engine, *n) ? n : nullptr;
+}
+
+std::vector<Node*> Input::focus_order() const
+{
+    m_engine.layout();
+    std::vector<Placed> placed;
+    for (Node* n : reachable_now(*this, m_engine))
+        placed.push_back({ n, n->world_rect() });
+    sort_reading(placed);
+    std::vector<Node*> out;
+    for (auto& p : placed)
+        out.push_back(p.node);
+    return out;
+}
+
+void Input::move_focus(Node* to)
+{
+    if (!to)
+        return;
+    NodeRef target(to);
+    if (auto* f = to->get<InputField>(); f && f->enabled() && !to->get<Button>()) {
+        f->focus();   // the field that had the keyboard ends its edit
+    } else if (InputField* editing = InputField::focused_field()) {
+        editing->blur();
+    }
+    if (!target)
+        return;
+    m_focus = target;
+    m_focus_rect = to->world_rect();
+    m_had_focus = true;
+    touch_scene();
+}
+
+Node* Input::step_focus(bool back)
+{
+    m_engine.layout();
+    std::vector<Placed> placed;
+    for (Node* n : reachable_now(*this, m_engine))
+        placed.push_back({ n, n->world_rect() });
+    if (placed.empty())
+        return nullptr;
+    Node* cur = focused();
+    // A focused node that is still shown but out of reach (a piece already
+    // placed, a button waiting for the feedback to end): Tab goes on from its
+    // place. Once it is hidden or gone (another panel, another screen), from
+    // the top.
+    Node* old = m_focus.get();
+    bool from_place = !cur && m_had_focus && old && old->shown_in_tree();
+    if (cur)
+        m_focus_rect = cur->world_rect();
+    if (from_place)
+        placed.push_back({ nullptr, m_focus_rect });
+    sort_reading(placed);
+    auto at = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) { return cur ? p.node == cur : p.node == nullptr; });
+    long n = static_cast<long>(placed.size());
+    long i = at == placed.end() ? (back ? 0 : -1) : at - placed.begin();
+    for (long k = 1; k <= n; ++k) {
+        long j = ((i + (back ? -k : k)) % n + n) % n;
+        if (placed[j].node)
+            return placed[j].node;
+    }
+    return nullptr;
+}
+
+Node* Input::spatial_focus(Vec2 dir)
+{
+    Node* cur = focused();
+    if (!cur && !(m_had_focus && m_focus && m_focus->shown_in_tree()))
+        return step_focus(false);
+    m_engine.layout();
+    Vec2 from = cur ? cur->world_rect().centre() : m_focus_rect.centre();
+    Node* best = nullptr;
+    float best_score = 0;
+    for (Node* n : reachable_now(*this, m_engine)) {
+        if (n == cur)
+            continue;
+        Vec2 d = n->world_rect().centre() - from;
+        float along = d.x * dir.x + d.y * dir.y;
+        float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        if (along < 1)
+            continue;
+        // Straight ahead beats nearer but off to the side.
+        float score = along + 2 * across;
+        if (!best || score < best_score) {
+            best = n;
+            best_score = score;
+        }
+    }
+    return best;
+}
+
+bool Input::key(Key k)
+{
+    switch (k) {
+    case Key::Tab:
+    case Key::ShiftTab: {
+        Node* to = step_focus(k == Key::ShiftTab);
+        move_focus(to);
+        return to != nullptr;
+    }
+    case Key::Left:
+    case Key::Right:
+    case Key::Up:
+    case Key::Down: {
+        Vec2 dir = k == Key::Left ? Vec2 { -1, 0 } : k == Key::Right ? Vec2 { 1, 0 } : k == Key::Up ? Vec2 { 0, -1 } : Vec2 { 0, 1 };
+        Node* to = spatial_focus(dir);
+        move_focus(to);
+        return to != nullptr;
+    }
+    case Key::Enter:
+    case Key::Space: {
+        if (InputField* f = InputField::focused_field()) {
+            if (k == Key::Space)
+                return false;   // a blank, typed through text()
+            NodeRef main = f->submit_button;
+            f->submit();
+            if (Node* b = main.get())
+                if (auto* btn = b->get<Button>())
+                    btn->click();
+            return true;
+        }
+        if (Node* n = focused()) {
+            if (auto* b = n->get<Button>(); b && b->enabled()) {
+                b->click();
+                return true;
+            }
+            if (auto* f = n->get<InputField>()) {
+                f->focus();
+                return true;
+            }
+        }
+        if (k == Key::Enter) {
+            m_engine.layout();
+            for (Node* n : reachable_now(*this, m_engine))
+                if (auto* b = n->get<Button>(); b && b->enabled() && b->default_action) {
+                    b->click();
+                    return true;
+                }
+        }
+        return false;
+    }
+    case Key::Escape:
+    case Key::Back: {
+        bool ended = false;
+        if (InputField* f = InputField::focused_field()) {
+            f->blur();
+            ended = true;
+        }
+        m_engine.layout();
+        // The innermost one: a panel's own close button before the screen's back arrow.
+        Node* best = nullptr;
+        for (Node* n : reachable_now(*this, m_engine))
+            if (auto* b = n->get<Button>(); b && b->enabled() && b->cancel)
+                if (!best || depth_of(n) >= depth_of(best))
+                    best = n;
+        if (best) {
+            best->get<Button>()->click();
+            return true;
+        }
+        return ended;
+    }
+    }
+    return false;
+}
+
+Node* Input::focus_ring()
+{
+    // A field shows the keyboard by its caret and its frame (the design's).
+    Node* n = focused();
+    if (!n || n->get<InputField>())
+        return nullptr;
+    if (!m_ring) {
+        m_ring = std::make_unique<Node>("FocusRing");
+        m_ring->add<ScreenScaler>()->sort_order = INT_MAX;
+        auto* s = m_ring->add<Shape>();
+        s->fill = { 0, 0, 0, 0 };
+        s->outline = kRingColor;
+        s->outline_width = kRingWidth;
+        s->raycast = false;
+    }
+    float scale = std::max(n->world_scale(), 0.01f);
+    float gap = kRingGap * scale;
+    Rect r = n->world_rect();
+    r = { r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap };
+    auto* ring = m_ring->get<Shape>();
+    const Shape* own = n->get<Shape>();
+    ring->circle = own && own->circle;
+    // The ring follows the node's corners, kept to what fits its size.
+    float half = std::min(n->world_rect().w, n->world_rect().h) / 2 / scale;
+    ring->radius = (own ? std::min(own->radius, half) : 0) + kRingGap;
+    m_ring->set_world(r, scale);
+    return m_ring.get();
 }
 
 bool Input::tap_node(Node& n, std::string* reason)

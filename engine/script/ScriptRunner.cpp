@@ -349,7 +349,7 @@ private:
 // ---------------------------------------------------------------- conditions
 class Condition {
 public:
-    enum class Kind { Shown, Hidden, TextEquals, TextContains, Screen, LogContains };
+    enum class Kind { Shown, Hidden, Focused, TextEquals, TextContains, Screen, LogContains };
 
     static Condition parse(Cursor& c)
     {
@@ -357,6 +357,10 @@ public:
         std::string w = c.word();
         if (w == "shown" || w == "hidden") {
             k.m_kind = w == "shown" ? Kind::Shown : Kind::Hidden;
+            k.m_path = parse_path(c);
+            c.expect_end("the path");
+        } else if (w == "focused") {
+            k.m_kind = Kind::Focused;
             k.m_path = parse_path(c);
             c.expect_end("the path");
         } else if (w == "text") {
@@ -381,7 +385,7 @@ public:
                 throw Failure { "log condition is: log ~ TEXT" };
             k.m_text = trim(c.rest_verbatim());
         } else {
-            throw Failure { "unknown condition \"" + w + "\" (shown, hidden, text, screen, log)" };
+            throw Failure { "unknown condition \"" + w + "\" (shown, hidden, focused, text, screen, log)" };
         }
         return k;
     }
@@ -408,6 +412,17 @@ public:
             if (!n->shown_in_tree())
                 return true;
             *reason = m_path.source + " is shown";
+            return false;
+        }
+        case Kind::Focused: {
+            Node* n = r.resolve(m_path, &why);
+            if (!n)
+                return unknown_or(why, reason, false);
+            e.layout();
+            Node* f = e.input().focused();
+            if (f && (f == n || f->is_ancestor_of(n)))
+                return true;
+            *reason = m_path.source + " is not focused (the focus is on " + (f ? "'" + f->name() + "'" : std::string("nothing")) + ")";
             return false;
         }
         case Kind::TextEquals:
@@ -476,6 +491,8 @@ nlohmann::ordered_json dump_node(const Node& n)
         j["interactable"] = b->interactable();
     else if (auto* f = n.get<InputField>())
         j["interactable"] = f->interactable();
+    if (Engine* e = Engine::current_or_null(); e && e->input().focused() == &n)
+        j["focused"] = true;
     if (n.child_count()) {
         auto& kids = j["children"] = nlohmann::ordered_json::array();
         for (auto& k : n.children())
@@ -519,6 +536,8 @@ public:
             log(c);
         else if (cmd == "shot")
             shot(c);
+        else if (cmd == "key")
+            key(c);
         else if (cmd == "call")
             call(c);
         else if (cmd == "prefs")
@@ -630,6 +649,32 @@ private:
         m_holding = false;
         m_engine.input().pointer_up(m_held_at);
         frame();
+    }
+
+    // `key NAME`, or `key NAME until COND`: pressed again, a frame after
+    // each, until COND holds (a person tabbing to the answer they want).
+    void key(Cursor& c)
+    {
+        std::string name = c.word();
+        auto k = key_from_name(name);
+        if (!k)
+            throw Failure { "key needs Tab, Shift+Tab, Enter, Space, Escape, Back, Left, Right, Up or Down, not \"" + name + "\"" };
+        std::optional<Condition> cond;
+        if (!c.at_end()) {
+            if (c.word() != "until")
+                throw Failure { "after the key name only \"until COND\" may follow" };
+            cond = Condition::parse(c);
+        }
+        constexpr int max_presses = 60;
+        std::string reason;
+        for (int i = 0; i < max_presses; ++i) {
+            m_engine.layout();
+            m_engine.input().key(*k);
+            frame();
+            if (!cond || cond->holds(m_engine, m_host, &reason))
+                return;
+        }
+        throw Failure { "still not true after " + std::to_string(max_presses) + " presses of " + name + ": " + reason };
     }
 
     void advance(Cursor& c)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace platform {
@@ -20,6 +21,30 @@ namespace {
 
 constexpr double k_frame = 1.0 / 60;   // pacing while something moves
 constexpr int k_network_poll_ms = 8;
+
+// The keys the app acts on. Space while a field has the keyboard is a
+// blank, which arrives as text.
+std::optional<engine::Key> key_of(const SDL_Keysym& k)
+{
+    using engine::Key;
+    bool shift = (k.mod & KMOD_SHIFT) != 0;
+    switch (k.sym) {
+    case SDLK_TAB: return shift ? Key::ShiftTab : Key::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_SPACE:
+        if (engine::InputField::focused_field())
+            return std::nullopt;
+        return Key::Space;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    default: return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -160,8 +185,8 @@ void WindowLoop::handle(const SDL_Event& e)
     case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_BACKSPACE)
             in.backspace();
-        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-            in.enter();
+        else if (auto k = key_of(e.key.keysym))
+            in.key(*k);
         break;
     default:
         break;

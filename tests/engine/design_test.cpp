@@ -195,6 +195,10 @@ TEST_F(DesignTest, BrokenDesignsNameTheFileAndTheItem)
         { "operation argument beyond an int", with_click(R"([{"controller":"SampleTela","op":"Pontuar","arg":1e300}])"),
             { "operation \"Pontuar\" argument: number out of range" } },
         { "controller listed as component", R"({"components":[{"type":"SampleTela"}]})", { "list it under \"controllers\"" } },
+        { "submit names no node", R"({"children":[{"name":"A","components":[{"type":"InputField","submit":"Ok"}]}]})",
+            { "node \"A\": InputField submit: no node \"Ok\"" } },
+        { "submit names a node without a button", R"({"children":[{"name":"A","components":[{"type":"InputField","submit":"B"}]},{"name":"B"}]})",
+            { "InputField submit: \"B\" has no Button" } },
     };
     for (auto& c : cases) {
         LoadError err;
