@@ -31,13 +31,16 @@ void Lesson::describe(engine::ControllerBuilder<Lesson>& b)
         .field("CampoScoreVitoria", &Lesson::CampoScoreVitoria)
         .field("CampoScoreDerrota", &Lesson::CampoScoreDerrota)
         .field("PainelSemAtividade", &Lesson::PainelSemAtividade)
-        .field("CampoSemAtividade", &Lesson::CampoSemAtividade);
+        .field("CampoSemAtividade", &Lesson::CampoSemAtividade)
+        .field("PainelSair", &Lesson::PainelSair);
     b.op("ChamaCena", &Lesson::ChamaCena)
         .op("HabilitaCenaScore", &Lesson::HabilitaCenaScore)
         .op("HabilitaReview", &Lesson::HabilitaReview)
         .op("RefazerAtividade", &Lesson::RefazerAtividade)
         .op("RetirarCanvas", &Lesson::RetirarCanvas)
-        .op("FimGame", &Lesson::FimGame);
+        .op("FimGame", &Lesson::FimGame)
+        .op("PerguntaSair", &Lesson::PerguntaSair)
+        .op("FechaSair", &Lesson::FechaSair);
 }
 
 namespace {
@@ -440,6 +443,24 @@ void Lesson::ChamaCena(std::string cena)
     if (!ControleLesson::PodeClicar)
         return;
     engine::Engine::current().start(node(), ControleInfos::CarregaCena(cena));
+}
+
+void Lesson::PerguntaSair()
+{
+    if (!ControleLesson::PodeClicar)
+        return;
+    // A design without the question leaves at once, as the arrow always did.
+    if (!PainelSair) {
+        ChamaCena("MenuPrincipal");
+        return;
+    }
+    PainelSair->set_shown(true);
+}
+
+void Lesson::FechaSair()
+{
+    if (PainelSair)
+        PainelSair->set_shown(false);
 }
 
 void Lesson::HabilitaCenaScore()

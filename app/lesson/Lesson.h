@@ -77,6 +77,8 @@ public:
     // text gets the reason.
     engine::NodeRef PainelSemAtividade;
     engine::NodeRef CampoSemAtividade;
+    // "Sair da atividade?" with Sim / Não, asked before the lesson is left.
+    engine::NodeRef PainelSair;
 
     static constexpr double k_tempoFeedback = 2.0;
     static constexpr int k_porcentagemVitoria = 70;
@@ -104,6 +106,9 @@ public:
 
     // ------------------------------------------------------------ operations for buttons
     void ChamaCena(std::string cena);
+    // The back arrow (and Escape / Back): asks before leaving.
+    void PerguntaSair();
+    void FechaSair();
     void HabilitaCenaScore();
     void HabilitaReview();
     void RefazerAtividade(bool refazer);
