@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (alvo.empty() || alvo[0] != '/')
         alvo.insert(0, "/nimbozerkonew/ws/executa.aspx?");
     auto r = fuzz::get(s, alvo);
-    FUZZ_CHECK(r.status == 200 || r.status == 400 || r.status == 404, "status %d", r.status);
+    // 302: /app leads to /app/, where the web app is served.
+    FUZZ_CHECK(r.status == 200 || r.status == 302 || r.status == 400 || r.status == 404, "status %d", r.status);
     auto req = fuzz::request(alvo);
     bool ehComando = req.path == "/nimbozerkonew/ws/executa.aspx" || req.path == "/nimbozerko30/ws/executa.aspx";
     if (ehComando && r.status == 200) {
