@@ -198,6 +198,10 @@ LeituraConteudo LerInfosJson(std::string_view texto, const std::string& nomeArqu
     } catch (const json::parse_error& e) {
         r.erro = nomeArquivo + ": not valid JSON " + PosicaoNoTexto(texto, e.byte) + ": " + MotivoJson(e);
         return r;
+    } catch (const json::exception& e) {
+        // A number too large for any type (406) is not a parse error.
+        r.erro = nomeArquivo + ": not valid JSON: " + e.what();
+        return r;
     }
     if (!raiz.is_object()) {
         r.erro = nomeArquivo + ": expected a JSON object at the top";

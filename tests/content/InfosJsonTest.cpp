@@ -119,6 +119,8 @@ TEST(InfosJson, BrokenFileNamesFileActivityAndKey)
         HasSubstr("x.json: not valid JSON at line 3, column 6: "));   // the end of "ID", where a comma was due
     EXPECT_THAT(LerInfosJson("{ \"Livro\": \"Olá\", x }", "x.json").erro, HasSubstr("at line 1, column 19"));
     EXPECT_THAT(LerInfosJson("", "x.json").erro, HasSubstr("at line 1, column 1"));
+    // A number beyond every type is refused, not thrown.
+    EXPECT_THAT(LerInfosJson("{ \"Livro\": 1e999999 }", "x.json").erro, HasSubstr("x.json: not valid JSON"));
     EXPECT_THAT(LerArquivoInfosJson("/nonexistent/12.json").erro, HasSubstr("/nonexistent/12.json: cannot be read"));
 }
 
