@@ -262,7 +262,6 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
         + ControleLesson::StrLivro + " | " + std::to_string(ControleLesson::ListaConteudoAtividade.size())
         + " atividades");
     // The overlay stays up until the lesson screen replaces this one.
-    co_await engine::wait_seconds(1.0);
     std::string erro;
     if (!engine::Engine::current().screens().open("Lesson", &erro))
         FalhaServidor("Lesson nao abriu: " + erro);

@@ -245,19 +245,18 @@ TEST_F(VerificarCodigo, EachBookFamilySelectsAndNamesItsLessons)
     EXPECT_TRUE(log.contem("RESP LESSON INTEIRA: $$12#1#"));
 }
 
-TEST_F(VerificarCodigo, TheLessonScreenOpensOneSecondAfterTheBookNameUnderTheOverlay)
+TEST_F(VerificarCodigo, TheLessonScreenOpensRightAfterTheBookNameUnderTheOverlay)
 {
     dadosQR("4#12#EN12A4#12004#Lesson 4#Dictation");
     registros("12", junta({ registro("12", "4", 1), registro("12", "4", 2) }));
     inicia(ControleInfos::VerificarCodigo("EN12A4", false));
-    ASSERT_TRUE(ate([&] { return http.pedidos("adm_pega_livros") == 1 && http.pending() == 0; }));
+    // The book list is the last reply awaited: up to it the overlay covers the menu.
+    ASSERT_TRUE(ate([&] { return http.pedidos("adm_pega_livros") == 1 && http.pending() > 0; }));
+    EXPECT_EQ(engine->screens().active(), "Tela");
+    EXPECT_EQ(overlays(), 1u);
     quadro();
     EXPECT_EQ(ControleLesson::StrLivro, "English Time 12");
-    EXPECT_EQ(overlays(), 1u);
-    quadro(58);
-    EXPECT_EQ(engine->screens().active(), "Tela");
-    quadro(2);
-    EXPECT_EQ(engine->screens().active(), "Lesson");
+    EXPECT_EQ(engine->screens().active(), "Lesson") << "no fixed wait before the lesson";
     EXPECT_TRUE(log.tem("Abrindo Lesson: TipoJogo_4 | Lesson 4 | English Time 12 | 2 atividades"));
 }
 
