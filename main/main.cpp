@@ -1,7 +1,7 @@
 // The app: a window on the first screen, or a headless scripted run.
 //
-//   aula [--headless | --window] [--config FILE] [--data DIR] [--size WxH]
-//        [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]
+//   aula [--headless [--real-time] | --window] [--config FILE] [--data DIR]
+//        [--size WxH] [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]
 //   aula --help
 #include "app/AppConfig.h"
 #include "app/tools/GravarBD.h"
@@ -28,6 +28,7 @@ namespace {
 struct Args {
     bool headless { false };
     bool window { false };   // a script runs in a real window on the real clock
+    bool real_time { false };   // headless frames on the wall clock
     std::string config;
     std::string data;
     std::optional<std::pair<int, int>> size;
@@ -38,7 +39,8 @@ struct Args {
 };
 
 constexpr const char* k_usage
-    = "usage: aula [--headless | --window] [--config FILE] [--data DIR] [--size WxH] [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]\n"
+    = "usage: aula [--headless [--real-time] | --window] [--config FILE] [--data DIR] [--size WxH] [--script FILE|-] [--tool NAME [--content FILE]] [--assets DIR]\n"
+      "       --real-time: a headless script's frames follow the wall clock, not the virtual one\n"
       "       aula --help\n";
 
 int usage(const std::string& why)
@@ -74,6 +76,8 @@ std::string parse_args(int argc, char** argv, Args& a)
             a.headless = true;
         } else if (arg == "--window") {
             a.window = true;
+        } else if (arg == "--real-time") {
+            a.real_time = true;
         } else if (arg == "--config" || arg == "--data" || arg == "--script" || arg == "--tool" || arg == "--content" || arg == "--size" || arg == "--assets") {
             std::string v;
             if (!value(v))
@@ -106,6 +110,8 @@ std::string parse_args(int argc, char** argv, Args& a)
         return "--window and --headless exclude each other";
     if (a.window && a.script.empty())
         return "--window goes with --script";
+    if (a.real_time && (a.window || a.script.empty()))
+        return "--real-time goes with a headless --script";
     return {};
 }
 
@@ -254,7 +260,7 @@ int run_headless(const Args& a, platform::Options& opt)
     {
         platform::Backends backends(opt);
         engine::Engine engine(backends.services(), assets_dir(a));
-        platform::Headless host(engine, opt.width, opt.height);
+        platform::Headless host(engine, opt.width, opt.height, a.real_time);
         status = run_script_on(engine, host, *in);
     }
     SDL_Quit();

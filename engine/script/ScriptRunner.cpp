@@ -10,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <istream>
@@ -546,6 +548,8 @@ public:
             camera(c);
         else if (cmd == "network")
             network(c);
+        else if (cmd == "mark")
+            mark(c);
         else
             throw Failure { "unknown command \"" + cmd + "\"" };
     }
@@ -749,6 +753,19 @@ private:
         m_out << j.dump() << "\n";
     }
 
+    // Wall-clock seconds since the run started, whatever clock the frames use.
+    void mark(Cursor& c)
+    {
+        std::string name = c.word();
+        if (name.empty())
+            throw Failure { "mark needs a name" };
+        c.expect_end("the name");
+        std::chrono::duration<double> since = std::chrono::steady_clock::now() - m_started;
+        char secs[32];
+        std::snprintf(secs, sizeof secs, "%.3f", since.count());
+        m_out << "mark " << name << " " << secs << "\n";
+    }
+
     void log(Cursor& c)
     {
         c.expect_end("log");
@@ -878,6 +895,7 @@ private:
     Engine& m_engine;
     ScriptHost& m_host;
     std::ostream& m_out;
+    std::chrono::steady_clock::time_point m_started { std::chrono::steady_clock::now() };
     Resolver m_resolve;
     bool m_holding { false };
     Vec2 m_held_at {};

@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 namespace platform {
 
@@ -20,9 +22,11 @@ bool init_headless_sdl()
     return true;
 }
 
-Headless::Headless(engine::Engine& engine, int w, int h)
+Headless::Headless(engine::Engine& engine, int w, int h, bool real_time)
     : EngineScriptHost(engine)
     , m_renderer(SdlRenderer::offscreen(w, h))
+    , m_real_time(real_time)
+    , m_last(Clock::now())
 {
     if (!m_renderer)
         throw std::runtime_error(std::string("offscreen renderer: ") + SDL_GetError());
@@ -37,9 +41,32 @@ Headless::~Headless()
 
 void Headless::frame()
 {
+    if (m_real_time) {
+        real_time_frame();
+        return;
+    }
     if (engine::Http* http = m_engine.services().http; http && http->pending() > 0)
         http->wait(k_frame);
     m_engine.step(k_frame);
+    if (m_engine.needs_redraw())
+        m_engine.draw();
+}
+
+// Sleeps to the end of the frame, or less when a reply comes first, and
+// steps the engine by the time that really passed.
+void Headless::real_time_frame()
+{
+    std::chrono::duration<double> left = m_last + std::chrono::duration<double>(k_frame) - Clock::now();
+    if (left.count() > 0) {
+        if (engine::Http* http = m_engine.services().http; http && http->pending() > 0)
+            http->wait(left.count());
+        else
+            std::this_thread::sleep_for(left);
+    }
+    Clock::time_point now = Clock::now();
+    std::chrono::duration<double> dt = now - m_last;
+    m_last = now;
+    m_engine.step(std::max(dt.count(), 1e-6));
     if (m_engine.needs_redraw())
         m_engine.draw();
 }

@@ -1,13 +1,16 @@
 // Headless runs: the same engine drawing into a memory surface, on a virtual
 // clock of fixed 1/60 s frames. While network requests are pending, a frame
 // first waits for the network up to its own duration in real time, so the
-// clock never runs ahead of a request in flight.
+// clock never runs ahead of a request in flight. On the real-time clock a
+// frame instead lasts its 1/60 s of wall time, ends early when a reply comes,
+// and steps the engine by the wall time that passed.
 #pragma once
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRunner.h"
 #include "platform/sdl/SdlRenderer.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -36,7 +39,7 @@ public:
     static constexpr double k_frame = 1.0 / 60;
 
     // Draws `engine` into a w x h surface; the engine uses this renderer.
-    Headless(engine::Engine& engine, int w, int h);
+    Headless(engine::Engine& engine, int w, int h, bool real_time = false);
     ~Headless() override;
 
     void frame() override;
@@ -47,7 +50,12 @@ public:
     SdlRenderer& renderer() { return *m_renderer; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    void real_time_frame();
+
     std::unique_ptr<SdlRenderer> m_renderer;
+    bool m_real_time;
+    Clock::time_point m_last;
 };
 
 } // namespace platform

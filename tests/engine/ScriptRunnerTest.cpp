@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -465,3 +466,22 @@ TEST_F(ScriptRun, OpenAndAdvanceMoveTheApp)
 }
 
 } // namespace
+
+TEST_F(ScriptRun, MarkPrintsWallSecondsNotTheFramesClock)
+{
+    ASSERT_EQ(run("mark inicio\n"
+                  "advance 30\n"
+                  "mark depois\n"),
+        0)
+        << printed;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(printed, m, std::regex("mark inicio (\\d+\\.\\d{3})\nmark depois (\\d+\\.\\d{3})\n")))
+        << printed;
+    double inicio = std::stod(m[1]), depois = std::stod(m[2]);
+    EXPECT_LE(inicio, depois);
+    EXPECT_LT(depois - inicio, 30) << "30 s of virtual frames run faster than the wall clock";
+
+    EXPECT_EQ(run("mark\n"), 1);
+    EXPECT_EQ(printed, "FAIL line 1: mark needs a name\n");
+    EXPECT_EQ(run("mark a b\n"), 1);
+}
