@@ -1,6 +1,6 @@
 // QR decoding cost per 640x480 frame, with a code (small and turned, in
 // noise) and without one: median and 95th percentile in milliseconds.
-#include "tests/engine/services/QrFrames.h"
+#include "tests/platform/services/QrFrames.h"
 
 #include <algorithm>
 #include <chrono>

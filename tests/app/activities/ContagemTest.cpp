@@ -2,7 +2,7 @@
 // red in the last seconds, the action once at zero, pauses that keep the
 // second under way, and standing still while hidden.
 #include "app/activities/Contagem.h"
-#include "tests/app/lesson_fixture.h"
+#include "tests/app/lesson/LessonFixture.h"
 
 #include "engine/Screens.h"
 

@@ -2,7 +2,7 @@
 // picture question 15 where the shape is shared): exact matching, labelling
 // and hiding of the buttons, the settle, recordings after right answers,
 // retries, redo, and records that are missing or short.
-#include "tests/app/activities/activity_fixture.h"
+#include "tests/app/activities/AtividadeFixture.h"
 
 #include "app/activities/Game_Tipo2.h"
 #include "app/activities/Game_Tipo6.h"

@@ -1,7 +1,7 @@
 // Types 20, 24 and 25 inside the lesson screen: the countdowns, the gate
 // while a question is laid out or its recording plays, and what plays
 // after a right answer.
-#include "tests/app/activities/figuras_fixture.h"
+#include "tests/app/activities/FigurasFixture.h"
 
 #include "app/activities/Game_Tipo20.h"
 #include "app/activities/Game_Tipo24.h"

@@ -1,6 +1,6 @@
 // Types 18 and 21 inside the lesson screen: answers only after the
 // recording, type 18's captions by the book's language, type 21's bank.
-#include "tests/app/activities/figuras_fixture.h"
+#include "tests/app/activities/FigurasFixture.h"
 
 #include "app/activities/Game_Tipo18.h"
 #include "app/activities/Game_Tipo21.h"

@@ -1,7 +1,7 @@
 // The picture types inside the lesson screen: type 16 in both forms, type
 // 19's whole set, type 27's four pictures, and numbered picture sets that
 // keep each picture in the slot of its number.
-#include "tests/app/activities/figuras_fixture.h"
+#include "tests/app/activities/FigurasFixture.h"
 
 #include "app/activities/Game_Tipo16.h"
 #include "app/activities/Game_Tipo19.h"

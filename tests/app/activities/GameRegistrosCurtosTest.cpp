@@ -1,6 +1,6 @@
 // No records, or records cut short, never leave a panel of types 16 to 21,
 // 24, 25 or 27 waiting: the activity ends, or its question takes input.
-#include "tests/app/activities/figuras_fixture.h"
+#include "tests/app/activities/FigurasFixture.h"
 
 using app::ControleLesson;
 using namespace lessontest;

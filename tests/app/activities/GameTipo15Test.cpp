@@ -1,6 +1,6 @@
 // Activity type 15: PNG pictures over text answers, the top inset of the
 // stack when buttons are left over, and the questions without a picture.
-#include "tests/app/activities/activity_fixture.h"
+#include "tests/app/activities/AtividadeFixture.h"
 
 #include "app/activities/Game_Tipo15.h"
 

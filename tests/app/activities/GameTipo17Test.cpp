@@ -1,6 +1,6 @@
 // Activity type 17 inside the lesson screen: blanks, pieces, the answer
 // place, cell size and letter mode, and writing pieces into the text.
-#include "tests/app/activities/figuras_fixture.h"
+#include "tests/app/activities/FigurasFixture.h"
 
 #include "app/activities/Game_Tipo17.h"
 #include "app/lesson/ArrastarSoltar.h"

@@ -1,6 +1,6 @@
 // Activity type 1 inside the lesson screen: downloads, the select list,
 // judging, the pauses with recordings, and the redo over the review list.
-#include "tests/app/lesson/lesson_screen_fixture.h"
+#include "tests/app/lesson/LessonScreenFixture.h"
 
 #include "app/activities/Game_Tipo1.h"
 

@@ -1,7 +1,7 @@
 // Activity type 3: the recording must be started before an answer counts,
 // and not while it plays; answer recordings of "P/R" activities; retries,
 // redo and missing media.
-#include "tests/app/activities/activity_fixture.h"
+#include "tests/app/activities/AtividadeFixture.h"
 
 #include "app/activities/Game_Tipo3.h"
 

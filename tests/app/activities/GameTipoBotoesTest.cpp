@@ -1,7 +1,7 @@
 // The per-question-button types 10, 12 and 13 inside the lesson screen: the
 // buttons made for each question, the settle, the preview in the gap, the
 // countdown and the two answers in order.
-#include "tests/app/activities/tipos_fixture.h"
+#include "tests/app/activities/TiposFixture.h"
 
 #include "app/activities/Contagem.h"
 #include "app/activities/Game_Tipo10.h"

@@ -1,7 +1,7 @@
 // The typed-answer types 4, 11 and 14 inside the lesson screen: what gates a
 // check, the media each fetches, what stays after a wrong answer, the
 // recordings, and the redo.
-#include "tests/app/activities/tipos_fixture.h"
+#include "tests/app/activities/TiposFixture.h"
 
 #include "app/activities/Game_Tipo14.h"
 #include "app/activities/Game_Tipo4.h"

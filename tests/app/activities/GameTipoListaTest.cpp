@@ -1,7 +1,7 @@
 // The pick-list types 7, 8 and 26 inside the lesson screen: captions, the
 // question text and its swap, the wait after a wrong pick, titles,
 // pictures, recordings and lists with fewer answers than entries.
-#include "tests/app/activities/tipos_fixture.h"
+#include "tests/app/activities/TiposFixture.h"
 
 #include "app/activities/Game_Tipo26.h"
 #include "app/activities/Game_Tipo7.h"

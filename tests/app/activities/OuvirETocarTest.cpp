@@ -1,6 +1,6 @@
 // Activity types 5, 9 and 22: five recordings on five fixed buttons. Each
 // test runs over the three panels.
-#include "tests/app/activities/activity_fixture.h"
+#include "tests/app/activities/AtividadeFixture.h"
 
 #include "app/activities/Game_Tipo5.h"
 

@@ -1,6 +1,6 @@
 // Activities without records, or with records shorter than the fields a
 // type reads: none of them may leave the student waiting on the panel.
-#include "tests/app/activities/activity_fixture.h"
+#include "tests/app/activities/AtividadeFixture.h"
 
 using app::ControleLesson;
 using app::Lesson;

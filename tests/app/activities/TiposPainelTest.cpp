@@ -1,6 +1,6 @@
 // Every panel of these types opens inside the lesson screen with its first
 // question ready, and an activity without records ends at once.
-#include "tests/app/activities/tipos_fixture.h"
+#include "tests/app/activities/TiposFixture.h"
 
 using app::ControleLesson;
 using namespace lessontest;

@@ -1,6 +1,6 @@
 // The lesson controller: opening, judging, the end panels, review and redo,
 // sounds and the input gate, and the uploads it starts.
-#include "tests/app/lesson/lesson_screen_fixture.h"
+#include "tests/app/lesson/LessonScreenFixture.h"
 
 #include "app/lesson/Score.h"
 

@@ -1,6 +1,6 @@
 // The score screen: one box per lesson of the current book with its rounded
 // percentage and grey cover, and the question lines of a chosen lesson.
-#include "tests/app/lesson/lesson_screen_fixture.h"
+#include "tests/app/lesson/LessonScreenFixture.h"
 
 #include "app/lesson/BoxProgressoLesson.h"
 #include "app/lesson/Score.h"

@@ -2,7 +2,7 @@
 // that ends and each finished activity, with the values of the question or
 // activity that ended, through the outbox: stored first, sent in order, kept
 // while offline or failing, delivered after a restart, at least once.
-#include "tests/app/lesson/lesson_screen_fixture.h"
+#include "tests/app/lesson/LessonScreenFixture.h"
 
 #include "app/server/FilaEnvio.h"
 

@@ -2,7 +2,7 @@
 // starts, what a read code sets off and in which order, the typing panel;
 // and the real camera file source and decoder on the demo books' QR pictures.
 #include "tests/app/AppHarness.h"
-#include "tests/engine/services/QrFrames.h"
+#include "tests/platform/services/QrFrames.h"
 
 #include "app/menus/LeitorQRCode.h"
 #include "app/menus/QRCode.h"

@@ -1,7 +1,7 @@
 // The main menu screen against a scripted transport: login outcomes on the
 // panels, unit buttons, show-password, the e-mail panel, the home panel.
 #include "tests/app/AppHarness.h"
-#include "tests/app/lesson_fixture.h"
+#include "tests/app/lesson/LessonFixture.h"
 
 #include "app/menus/AvisoSom.h"
 #include "app/menus/MenuPrincipal.h"

@@ -1,6 +1,6 @@
-#include "scene_fixture.h"
+#include "tests/engine/SceneFixture.h"
 
-#include "design_fakes.h"
+#include "tests/engine/DesignFakes.h"
 #include "engine/Input.h"
 
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "design_fakes.h"
+#include "tests/engine/DesignFakes.h"
 
 #include "engine/Components.h"
 #include "engine/Engine.h"

@@ -1,6 +1,6 @@
 // Keys: the focus order, what confines it, what Enter, Space, Escape and the
 // arrows press, and the ring drawn around the focused button.
-#include "scene_fixture.h"
+#include "tests/engine/SceneFixture.h"
 
 #include "engine/Design.h"
 #include "engine/Input.h"

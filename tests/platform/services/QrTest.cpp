@@ -1,5 +1,5 @@
 // The camera's picture source and the QR decoder.
-#include "QrFrames.h"
+#include "tests/platform/services/QrFrames.h"
 
 #include <gtest/gtest.h>
 

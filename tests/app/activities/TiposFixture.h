@@ -3,7 +3,7 @@
 // through the panels' own nodes as a finger would reach them.
 #pragma once
 
-#include "tests/app/lesson/lesson_screen_fixture.h"
+#include "tests/app/lesson/LessonScreenFixture.h"
 
 #include "app/activities/AtividadeBase.h"
 

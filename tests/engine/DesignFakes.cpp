@@ -1,4 +1,4 @@
-#include "design_fakes.h"
+#include "tests/engine/DesignFakes.h"
 
 void SampleTela::describe(engine::ControllerBuilder<SampleTela>& b)
 {

@@ -3,7 +3,7 @@
 // pictures apart, and records with their own picture count and timer.
 #pragma once
 
-#include "tests/app/lesson/lesson_screen_fixture.h"
+#include "tests/app/lesson/LessonScreenFixture.h"
 
 #include "app/activities/AtividadeBase.h"
 

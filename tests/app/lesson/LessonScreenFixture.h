@@ -12,7 +12,7 @@
 #include "engine/Components.h"
 #include "engine/Screens.h"
 #include "tests/app/AppHarness.h"
-#include "tests/app/lesson_fixture.h"
+#include "tests/app/lesson/LessonFixture.h"
 
 #include <filesystem>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #include "app/lesson/LumeTween.h"
 
 #include "engine/Components.h"
-#include "lesson_fixture.h"
+#include "tests/app/lesson/LessonFixture.h"
 
 using app::LumeTween;
 using lessontest::LessonUtilTest;

@@ -1,7 +1,7 @@
 #include "app/lesson/ArrastarSoltar.h"
 
 #include "engine/Input.h"
-#include "lesson_fixture.h"
+#include "tests/app/lesson/LessonFixture.h"
 
 using app::ArrastarSoltar;
 using lessontest::LessonUtilTest;

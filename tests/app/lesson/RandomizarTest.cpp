@@ -1,6 +1,6 @@
 #include "app/lesson/Randomizar.h"
 
-#include "lesson_fixture.h"
+#include "tests/app/lesson/LessonFixture.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "scene_fixture.h"
+#include "tests/engine/SceneFixture.h"
 
 using namespace engine;
 using scene::box;

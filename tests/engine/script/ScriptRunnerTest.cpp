@@ -3,7 +3,7 @@
 #include "engine/Components.h"
 #include "engine/Design.h"
 #include "engine/Screens.h"
-#include "design_fakes.h"
+#include "tests/engine/DesignFakes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 // the piece is the design's own drag source.
 #include "engine/script/ScriptRunner.h"
 
-#include "design_fakes.h"
+#include "tests/engine/DesignFakes.h"
 #include "engine/Components.h"
 #include "engine/Screens.h"
 #include "platform/sdl/Headless.h"
