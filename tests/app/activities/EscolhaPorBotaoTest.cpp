@@ -297,11 +297,13 @@ TEST_F(EscolhaPorBotaoTest, RedoPlaysTheReviewListInOrderAndEnds)
         EXPECT_EQ(Lesson::Rodada, 1);
         EXPECT_EQ(ordenadas(), (std::vector<std::string> { "aunt", "cousin", "nephew", "uncle" }));
         aperta("uncle");
+        ASSERT_EQ(lesson().ListaReview().size(), 2u);
         EXPECT_TRUE(lesson().ListaReview()[0].Remover);
         avanca(2.0);
         ASSERT_TRUE(portaAberta());
         EXPECT_EQ(ordenadas(), (std::vector<std::string> { "brother", "cousin", "niece", "uncle" }));
         erraDuasVezes("uncle");
+        ASSERT_EQ(lesson().ListaReview().size(), 2u);
         EXPECT_FALSE(lesson().ListaReview()[1].Remover);
         avanca(2.0);
         EXPECT_EQ(Lesson::Rodada, 3);

@@ -145,6 +145,7 @@ TEST_F(GameEscutaTest, Type21BankShrinksWithRightAnswersAndIsRebuiltForTheRedo)
     avanca(2.0);
     aperta(caixa, "wed");
     EXPECT_EQ(Lesson::Erro, 1);
+    ASSERT_FALSE(lesson().ListaReview().empty());
     EXPECT_EQ(lesson().ListaReview().back().Titulo, "Question 2");
     avanca(2.0);
     EXPECT_EQ(rotulos(caixa), (std::vector<std::string> { "tue", "wed" }));

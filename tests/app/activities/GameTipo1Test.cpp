@@ -182,7 +182,7 @@ TEST_F(GameTipo1Test, TwoWrongAnswersEndTheQuestionWithoutTheRecording)
     check();
     EXPECT_EQ(Lesson::Erro, 1);
     EXPECT_EQ(texto(lesson().CampoQuantidadeRodada), "1/3");
-    EXPECT_EQ(lesson().ListaReview().size(), 1u);
+    ASSERT_EQ(lesson().ListaReview().size(), 1u);
     EXPECT_EQ(lesson().ListaReview()[0].Titulo, "I _____ up at seven.");
     avanca(1.9);
     EXPECT_EQ(campoSelect(), "getting");
@@ -241,6 +241,7 @@ TEST_F(GameTipo1Test, RedoPlaysTheReviewListAndEnds)
     EXPECT_EQ(pergunta(), "She _____ breakfast.");
     escolhe("has");
     check();
+    ASSERT_EQ(lesson().ListaReview().size(), 2u);
     EXPECT_TRUE(lesson().ListaReview()[0].Remover);
     avanca(2.05);
     EXPECT_EQ(pergunta(), "We _____ to school.");
@@ -250,7 +251,7 @@ TEST_F(GameTipo1Test, RedoPlaysTheReviewListAndEnds)
     EXPECT_EQ(lesson().Porcentagem(), 66);
     ASSERT_EQ(lesson().ListaReview().size(), 1u);
     EXPECT_EQ(lesson().ListaReview()[0].Id, 2);
-    const auto& q = ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada[0].ListaQuestion;
+    const auto& q = ControleLesson::StrSaveScore.ListaLivros.at(0).ListaRodada.at(0).ListaQuestion;
     EXPECT_EQ(q[1].StatusRodada, 2);
     EXPECT_EQ(q[2].StatusRodada, 1);
 }

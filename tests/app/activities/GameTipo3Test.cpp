@@ -190,6 +190,7 @@ TEST_F(GameTipo3Test, RedoFollowsTheReviewListAndMarksRightAnswers)
     EXPECT_EQ(pergunta(), "What time is it?");
     ASSERT_TRUE(ouvida());
     aperta("Half past three.");
+    ASSERT_EQ(lesson().ListaReview().size(), 2u);
     EXPECT_TRUE(lesson().ListaReview()[0].Remover);
     EXPECT_FALSE(lesson().ListaReview()[1].Remover);
     avanca(2.0);

@@ -155,7 +155,7 @@ TEST_F(LessonScreenTest, SecondChanceCountsTheQuestionRight)
     EXPECT_EQ(lesson().contErroRodada(), 0);
     EXPECT_TRUE(lesson().ListaReview().empty());
     EXPECT_EQ(audio.tocados, (std::vector<std::string> { "Sounds/erro.mp3", "Sounds/acerto.mp3" }));
-    EXPECT_EQ(ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada[0].ListaQuestion[0].StatusRodada, 2);
+    EXPECT_EQ(ControleLesson::StrSaveScore.ListaLivros.at(0).ListaRodada.at(0).ListaQuestion.at(0).StatusRodada, 2);
 }
 
 TEST_F(LessonScreenTest, ReviewEntriesTakeTheCaptionOrTheQuestionNumber)
@@ -295,6 +295,7 @@ TEST_F(LessonScreenTest, RedoThatTurnsTheQuestionRightDropsItsEntry)
     EXPECT_FALSE(painel(3).shown());
     EXPECT_EQ(reinicios, 1);
 
+    ASSERT_EQ(lesson().ListaReview().size(), 1u);
     lesson().ListaReview()[0].Remover = true;
     termina(1, true);
     EXPECT_EQ(Lesson::Acerto, 2);
@@ -303,7 +304,7 @@ TEST_F(LessonScreenTest, RedoThatTurnsTheQuestionRightDropsItsEntry)
     EXPECT_EQ(lesson().Porcentagem(), 100);
     EXPECT_TRUE(lesson().ListaReview().empty());
     EXPECT_TRUE(painel(1).shown());
-    EXPECT_EQ(ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada[0].ListaQuestion[1].StatusRodada, 2);
+    EXPECT_EQ(ControleLesson::StrSaveScore.ListaLivros.at(0).ListaRodada.at(0).ListaQuestion.at(1).StatusRodada, 2);
 }
 
 TEST_F(LessonScreenTest, RedoThatLeavesTheQuestionWrongKeepsOneEntry)
@@ -323,7 +324,7 @@ TEST_F(LessonScreenTest, RedoThatLeavesTheQuestionWrongKeepsOneEntry)
     ASSERT_EQ(lesson().ListaReview().size(), 1u);
     lesson().FimGame();
     EXPECT_EQ(lesson().Porcentagem(), 66);
-    EXPECT_EQ(lesson().ListaReview().size(), 1u);
+    ASSERT_EQ(lesson().ListaReview().size(), 1u);
     EXPECT_EQ(lesson().ListaReview()[0].Id, 1);
 }
 

@@ -90,7 +90,7 @@ TEST_F(ScoreStore, RecordsAQuestionAndTellsTheUpload)
     // A redo answered wrong sets it back.
     ControleLesson::SalvarStatusQuestao(0, 1);
     EXPECT_EQ(ControleLesson::StatusRodada, "N");
-    EXPECT_EQ(status(ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada[0]), (std::vector<int> { 1, 0 }));
+    EXPECT_EQ(status(ControleLesson::StrSaveScore.ListaLivros.at(0).ListaRodada.at(0)), (std::vector<int> { 1, 0 }));
 
     // Stored and loaded again, it is the same store.
     auto antes = ControleLesson::StrSaveScore;
@@ -110,7 +110,8 @@ TEST_F(ScoreStore, FindsTheQuestionByItsIdAcrossEntriesOfTheSameLesson)
 
     EXPECT_TRUE(ControleLesson::SalvarStatusQuestao(2, 2));
     EXPECT_EQ(ControleLesson::IDRodada, "30");
-    const auto& rodadas = ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada;
+    const auto& rodadas = ControleLesson::StrSaveScore.ListaLivros.at(0).ListaRodada;
+    ASSERT_EQ(rodadas.size(), 3u);
     EXPECT_EQ(status(rodadas[0]), (std::vector<int> { 0, 0 }));
     EXPECT_EQ(status(rodadas[1]), (std::vector<int> { 0 }));
     EXPECT_EQ(status(rodadas[2]), (std::vector<int> { 2 }));
@@ -149,7 +150,7 @@ TEST_F(ScoreStore, AQuestionInsertedOnTheServerIsRecordedUnderItsOwnId)
     ControleLesson::StrLesson = "Lesson 9";
     ControleLesson::ListaConteudoAtividade = registros({ 900 });
     EXPECT_TRUE(ControleLesson::SalvarStatusQuestao(0, 2));
-    const auto& rodadas = ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada;
+    const auto& rodadas = ControleLesson::StrSaveScore.ListaLivros.at(0).ListaRodada;
     ASSERT_EQ(rodadas.size(), 2u);
     EXPECT_EQ(rodadas[1].StrLesson, "Lesson 9");
     EXPECT_EQ(rodadas[1].ListaQuestion, (std::vector<InfoQuestionScoreRodada> { { "Question 0", 2, 900 } }));
@@ -196,7 +197,7 @@ TEST_F(ScoreStore, EachBookHasItsOwnKey)
 
     ControleLesson::IdLivro = "12";
     ControleLesson::LoadSave();
-    EXPECT_EQ(ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada[0].ListaQuestion[0].StatusRodada, 2);
+    EXPECT_EQ(ControleLesson::StrSaveScore.ListaLivros.at(0).ListaRodada.at(0).ListaQuestion.at(0).StatusRodada, 2);
 }
 
 TEST_F(ScoreStore, TextThatIsNotAStoreIsKeptAsideThenAnEmptyStore)

@@ -111,7 +111,7 @@ TEST_F(LessonScreenTest, AnOfflineLessonIsStoredFirstAndDeliveredInOrderOnceBack
     EXPECT_TRUE(log.contem("FILA ENVIO enviado: #3 trabalho_aluno"));
     EXPECT_EQ(prefs.gravados.at(FilaEnvio::k_chave), R"({"Proximo":4,"Envios":[]})");
     // The score store still has both results.
-    const auto& q = ControleLesson::StrSaveScore.ListaLivros[0].ListaRodada[0].ListaQuestion;
+    const auto& q = ControleLesson::StrSaveScore.ListaLivros.at(0).ListaRodada.at(0).ListaQuestion;
     EXPECT_EQ(q[0].StatusRodada, 2);
     EXPECT_EQ(q[1].StatusRodada, 1);
 }
