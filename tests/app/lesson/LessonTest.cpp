@@ -224,6 +224,25 @@ TEST_F(LessonScreenTest, FeedbackHidesAtExactlyTwoSeconds)
     }
 }
 
+// An answer judged while an older feedback still shows: the older wait ends
+// first and must leave the newer feedback its full two seconds.
+TEST_F(LessonScreenTest, AnOlderFeedbacksWaitLeavesTheNewerShown)
+{
+    questoes(2);
+    abre("TipoJogo_0");
+    ASSERT_EQ(lesson().ListaBoxAcertoErro.size(), 2u);
+    lesson().Julga(0, "", false, [](bool) { });
+    avanca(1.0);
+    lesson().Julga(1, "", true, [](bool) { });
+    avanca(1.1);
+    EXPECT_TRUE(feedback(0)) << "the first answer's wait hid the second answer's feedback";
+    avanca(0.8);
+    EXPECT_TRUE(feedback(0));
+    avanca(0.2);
+    EXPECT_FALSE(feedback(0));
+    EXPECT_FALSE(feedback(1));
+}
+
 TEST_F(LessonScreenTest, TheLastWrongTryInvitesNoOther)
 {
     questoes(2);
