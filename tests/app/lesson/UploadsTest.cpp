@@ -31,7 +31,7 @@ TEST_F(LessonScreenTest, EachEndedQuestionIsReportedRightOrWrong)
     termina(0, true);
     lesson().Julga(1, "", false, [](bool) { });   // a first wrong answer ends nothing
     quadro(3);
-    EXPECT_TRUE(pedidos("registraAtvQR").size() == 1);
+    EXPECT_EQ(pedidos("registraAtvQR").size(), 1u);
     lesson().Julga(1, "", false, [](bool) { });
     quadro(3);
     auto enviados = pedidos("registraAtvQR");

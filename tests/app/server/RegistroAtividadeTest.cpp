@@ -44,7 +44,7 @@ TEST(RecordSplitter, KeepsEmptyFieldsAndReadsMissingOnesAsEmpty)
     EXPECT_EQ(curto[RegistroAtividade::Respostas], "");
     EXPECT_EQ(curto[RegistroAtividade::IdRodada], "");
     EXPECT_EQ(curto.campo(1000), "");
-    EXPECT_TRUE(curto.ListaRespostas() == V { "" });
+    EXPECT_EQ(curto.ListaRespostas(), V { "" });
     EXPECT_FALSE(curto.numero(RegistroAtividade::IdRodada));
     EXPECT_FALSE(curto.completo());
 
