@@ -5,11 +5,14 @@
 //
 //   bench_frame            all three
 //   bench_frame frame|startup|memory
+//   bench_frame window     the frame cost in a 720x1280 window ($DISPLAY), with
+//                          the renderer AULA_RENDERER picks (software, gpu)
 #include "app/AppConfig.h"
 #include "engine/Components.h"
 #include "engine/Engine.h"
 #include "engine/Screens.h"
 #include "platform/Platform.h"
+#include "platform/sdl/App.h"
 #include "platform/sdl/Headless.h"
 
 #include <SDL.h>
@@ -88,35 +91,59 @@ size_t count_nodes(const engine::Node& n)
     return k;
 }
 
-int bench_frame()
+int bench_frame(bool in_window)
 {
     std::string assets = temp_dir("assets");
     std::ofstream(assets + "/Lista.json") << big_screen().dump();
-    platform::init_headless_sdl();
+    std::unique_ptr<platform::Window> window;
+    if (in_window) {
+        platform::WindowOptions wo;
+        wo.width = 720;
+        wo.height = 1280;
+        if (!(window = platform::Window::open(wo)))
+            return 1;
+    } else {
+        platform::init_headless_sdl();
+    }
     engine::Engine engine(engine::Services {}, assets);
-    platform::Headless host(engine, 720, 1280);
+    std::unique_ptr<platform::Headless> host;
+    if (window)
+        engine.set_renderer(&window->renderer());
+    else
+        host = std::make_unique<platform::Headless>(engine, 720, 1280);
+    // A window's frame as the headless one: step, then draw (and present) what changed.
+    auto frame = [&] {
+        if (host)
+            return host->frame();
+        engine.step(platform::Headless::k_frame);
+        if (engine.needs_redraw())
+            engine.draw();
+    };
     std::string err;
-    if (!host.open_screen("Lista", &err)) {
+    if (!engine.screens().open("Lista", &err)) {
         std::fprintf(stderr, "bench: %s\n", err.c_str());
         return 1;
     }
-    host.frame();
-    std::printf("frame: %zu nodes on screen, 720x1280, software renderer\n", count_nodes(*engine.screens().roots().front()));
+    frame();
+    const char* renderer = window ? window->renderer().backend_name() : "software";
+    std::printf("frame: %zu nodes on screen, 720x1280, %s, renderer %s\n", count_nodes(*engine.screens().roots().front()),
+        window ? "window" : "headless", renderer);
     engine::Node* list = engine.screens().roots().front()->find_descendant("Rolagem");
     for (int i = 0; i < 30; ++i) {   // warm the text cache
         engine::touch_scene();
-        host.frame();
+        frame();
     }
     std::vector<double> t;
     for (int i = 0; i < 600; ++i) {
         // Something visible moves every frame, so every frame is drawn.
         list->rect().anchored_position.y = -static_cast<float>(i % 120);
         auto t0 = clk::now();
-        host.frame();
+        frame();
         t.push_back(ms_since(t0));
     }
     std::sort(t.begin(), t.end());
     std::printf("frame: median %.2f ms, p99 %.2f ms, max %.2f ms (600 frames)\n", t[t.size() / 2], t[t.size() * 99 / 100], t.back());
+    engine.set_renderer(nullptr);
     fs::remove_all(assets);
     return 0;
 }
@@ -223,14 +250,14 @@ int bench_memory()
 int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "frame")
-        return bench_frame();
+    if (mode == "frame" || mode == "window")
+        return bench_frame(mode == "window");
     if (mode == "startup")
         return bench_startup();
     if (mode == "memory")
         return bench_memory();
     if (!mode.empty()) {
-        std::fprintf(stderr, "usage: bench_frame [frame|startup|memory]\n");
+        std::fprintf(stderr, "usage: bench_frame [frame|startup|memory|window]\n");
         return 2;
     }
     int status = 0;

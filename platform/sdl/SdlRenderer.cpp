@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include "engine/Components.h"
+#include "platform/sdl/RendererChoice.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -303,13 +305,54 @@ void collect_canvases(engine::Node& n, float opacity, bool top, std::vector<Canv
         collect_canvases(*c, opacity * n.opacity(), false, out);
 }
 
+#ifndef __EMSCRIPTEN__
+// A GPU's render node; without one, Mesa's GL would be emulated on the CPU.
+bool has_gpu_node()
+{
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().starts_with("renderD"))
+            return true;
+    return false;
+}
+
+// GL_RENDERER of an OpenGL renderer's context (current right after it was
+// made); empty for the other back ends.
+std::string gl_renderer_name(SDL_Renderer* r)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int k_gl_renderer = 0x1F01;
+    const unsigned char* name = get ? get(k_gl_renderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+#endif
+
 } // namespace
 
 // ---------------------------------------------------------------- set-up
 std::unique_ptr<SdlRenderer> SdlRenderer::for_window(SDL_Window* window, bool vsync)
 {
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+    Uint32 vsync_flag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+#ifdef __EMSCRIPTEN__
+    // The page draws with WebGL, whatever the browser runs it on.
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync_flag);
+#else
+    RendererSetting setting = renderer_setting(std::getenv("AULA_RENDERER"));
+    SDL_Renderer* r = nullptr;
+    if (first_renderer(setting, has_gpu_node()) == RendererKind::Accelerated) {
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync_flag);
+        if (r && !keep_accelerated(setting, gl_renderer_name(r))) {
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+        }
+    }
+#endif
+    if (!r)
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync_flag);
     if (!r)
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
@@ -354,6 +397,12 @@ SdlRenderer::~SdlRenderer()
     SDL_DestroyRenderer(m_r);
     if (m_surface)
         SDL_FreeSurface(m_surface);
+}
+
+const char* SdlRenderer::backend_name() const
+{
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(m_r, &info) == 0 && info.name ? info.name : "unknown";
 }
 
 engine::Vec2 SdlRenderer::output_size() const

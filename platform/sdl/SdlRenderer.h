@@ -44,6 +44,8 @@ public:
 
     // RGBA of one pixel of the last drawn frame (tests).
     bool read_pixel(int x, int y, uint8_t rgba[4]);
+    // SDL's name of the back end drawing ("software", "opengl", ...).
+    const char* backend_name() const;
     // Frame kept between draws, for screenshots of a window.
     size_t cached_texts() const { return m_texts.size(); }
 
