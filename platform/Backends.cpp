@@ -26,14 +26,15 @@ Backends::Backends(const Options& o)
     const std::string& dir = m->options.data_dir;
     // The log first: the others may report through it.
     m->log = make_log(dir + "/aula.log", true);
-    m->http = make_curl_http(o.ca_file);
+    DeviceBackends devices = make_device_backends(m->options);
+    m->http = std::move(devices.http);
     m->prefs = make_sqlite_prefs(dir + "/prefs.sqlite");
     m->images = make_sdl_images();
-    m->audio = make_sdl_audio(o.headless);
+    m->audio = std::move(devices.audio);
     m->device = make_desktop_device(m->log.get());
     m->random = make_random();
-    m->camera = make_camera();
-    m->qr = make_zxing_decoder();
+    m->camera = std::move(devices.camera);
+    m->qr = std::move(devices.qr);
 }
 
 Backends::~Backends()
@@ -61,7 +62,7 @@ engine::Services Backends::services()
 void Backends::set_ca_file(const std::string& path)
 {
     m->options.ca_file = path;
-    m->http = make_curl_http(path);
+    m->http = make_device_http(path);
 }
 
 std::string default_data_dir()

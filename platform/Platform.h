@@ -50,6 +50,19 @@ std::unique_ptr<engine::Audio> make_sdl_audio(bool dummy_driver);
 std::unique_ptr<engine::Camera> make_camera();
 std::unique_ptr<engine::QrDecoder> make_zxing_decoder();
 
+// The backends whose libraries are many and large (network, sound, camera,
+// QR) and which the first frame does not need. Tests and benchmarks link
+// them in and get them at once; the app loads them from a module of their
+// own in the background, behind stand-ins that wait for it on first use.
+struct DeviceBackends {
+    std::unique_ptr<engine::Http> http;
+    std::unique_ptr<engine::Audio> audio;
+    std::unique_ptr<engine::Camera> camera;
+    std::unique_ptr<engine::QrDecoder> qr;
+};
+DeviceBackends make_device_backends(const Options&);
+std::unique_ptr<engine::Http> make_device_http(const std::string& ca_file);
+
 // The user's data folder for Aula ($XDG_DATA_HOME/aula or ~/.local/share/aula).
 std::string default_data_dir();
 
