@@ -41,6 +41,8 @@ until screen LeitorQR within 10
 advance 0.5
 mark code
 camera {qr}
+until log ~ QR Code lido within 30
+mark read
 """
 
 AFTER = """until screen Lesson within 60
@@ -94,6 +96,8 @@ def run_aula(aula, work, config, script_text):
     if out.returncode != 0 or not {"code", "lesson", "ready"} <= marks.keys():
         sys.stderr.write(out.stdout[-2000:] + out.stderr[-2000:])
         raise SystemExit("%s: the scripted run failed" % aula)
+    if "read" in marks:   # a scanned code: how long the reader took to see it
+        sys.stdout.write("  (code read %.0f ms after the picture was shown)\n" % (marks["read"] - marks["code"]))
     return marks["lesson"] - marks["code"], marks["ready"] - marks["code"]
 
 
