@@ -3,14 +3,16 @@
 // overlay, the error popup, screen loading, the connectivity check, the
 // local user store and the login commands that need no screen.
 //
-// Sections: settings · messages · commands · screens · user store · login ·
-// book codes
+// Sections: settings · messages · commands (Canal.cpp) · screens (Telas.cpp)
+// · user store (SaveUsuario.cpp) · login (Login.cpp) · uploads (Uploads.cpp)
+// · book codes (VerificarCodigo.cpp)
 //
 // Everything is static: the state lives for the whole run, on the main
 // thread. Timed operations are tasks the caller starts on its own node
 // (Engine::start), so a request dies with the screen that sent it.
 #pragma once
 
+#include "app/server/SaveUsuario.h"
 #include "engine/Node.h"
 #include "engine/Services.h"
 #include "engine/Task.h"
@@ -24,19 +26,6 @@
 #include <vector>
 
 namespace app {
-
-// The user store's records (ControleInfos::InfoLivros, ControleInfos::Save).
-struct InfoLivros {
-    std::string IdLivro;
-    std::string StrLivro;
-    friend bool operator==(const InfoLivros&, const InfoLivros&) = default;
-};
-
-struct SaveUsuario {
-    std::string IDUser;    // "0": nobody logged in
-    bool Aluno { false };  // a student opens only ListaLivros
-    std::vector<InfoLivros> ListaLivros;
-};
 
 class ControleInfos {
 public:
