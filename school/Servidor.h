@@ -4,6 +4,7 @@
 // portal page, over HTTPS.
 
 #include "school/Catalogo.h"
+#include "school/Checagem.h"
 #include "school/Estado.h"
 #include "school/Falhas.h"
 #include "school/Vigia.h"
@@ -115,16 +116,5 @@ private:
 
 // The page that carries a payload in its label, as the app's framing cuts it.
 std::string pagina_payload(const std::string& payload);
-
-// True when the caption `lesson` of a code selects records of lesson number
-// `numero` in the app (the book id decides the family).
-bool legenda_seleciona(const std::string& idLivro, const std::string& lesson, const std::string& numero);
-
-// Warnings about a book that loads but would play oddly in the app.
-std::vector<std::string> avisos_livro(const Livro& livro);
-
-// `--check FILE`: prints what the server would serve from one content file;
-// returns the exit status.
-int checar_arquivo(const std::filesystem::path& arquivo, std::ostream& out, std::ostream& err);
 
 } // namespace aula::school
