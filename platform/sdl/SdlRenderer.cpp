@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include "engine/Components.h"
+#include "platform/sdl/ShapeGeometry.h"
 #include "platform/sdl/RendererChoice.h"
 
 #include <SDL.h>
@@ -69,59 +70,6 @@ const engine::Color* button_tint(const engine::Node& n)
     return nullptr;
 }
 
-struct Rotation {
-    float cx { 0 }, cy { 0 }, c { 1 }, s { 0 };
-    bool none { true };
-    Rotation() = default;
-    Rotation(engine::Vec2 pivot, float degrees)
-    {
-        if (std::fabs(degrees) < 0.001f)
-            return;
-        none = false;
-        cx = pivot.x;
-        cy = pivot.y;
-        float r = degrees * static_cast<float>(M_PI) / 180.0f;
-        c = std::cos(r);
-        s = std::sin(r);
-    }
-    SDL_FPoint apply(float x, float y) const
-    {
-        if (none)
-            return { x, y };
-        float dx = x - cx, dy = y - cy;
-        return { cx + dx * c - dy * s, cy + dx * s + dy * c };
-    }
-};
-
-// Outline of a rounded rectangle (or the ellipse in it), `d` pixels outside
-// the rect (inside when negative); the point count depends only on `segs`.
-void outline_points(std::vector<SDL_FPoint>& out, const engine::Rect& r, float radius, bool circle, int segs, float d)
-{
-    out.clear();
-    if (circle) {
-        float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-        float rx = std::max(0.0f, r.w / 2 + d), ry = std::max(0.0f, r.h / 2 + d);
-        int n = 4 * (segs + 1);
-        for (int i = 0; i < n; ++i) {
-            float a = 2 * static_cast<float>(M_PI) * i / n;
-            out.push_back({ cx + rx * std::cos(a), cy + ry * std::sin(a) });
-        }
-        return;
-    }
-    float x0 = r.x - d, y0 = r.y - d, x1 = r.x + r.w + d, y1 = r.y + r.h + d;
-    float rr = std::max(0.0f, radius + d);
-    rr = std::min({ rr, (x1 - x0) / 2, (y1 - y0) / 2 });
-    rr = std::max(rr, 0.0f);
-    const float cxs[4] = { x0 + rr, x1 - rr, x1 - rr, x0 + rr };
-    const float cys[4] = { y0 + rr, y0 + rr, y1 - rr, y1 - rr };
-    const float start[4] = { 180, 270, 0, 90 };
-    for (int c = 0; c < 4; ++c)
-        for (int k = 0; k <= segs; ++k) {
-            float a = (start[c] + 90.0f * (segs ? static_cast<float>(k) / segs : 0.5f)) * static_cast<float>(M_PI) / 180.0f;
-            out.push_back({ cxs[c] + rr * std::cos(a), cys[c] + rr * std::sin(a) });
-        }
-}
-
 class Geometry {
 public:
     void clear()
@@ -129,13 +77,13 @@ public:
         v.clear();
         idx.clear();
     }
-    int add(SDL_FPoint p, SDL_Color c, SDL_FPoint uv = { 0, 0 })
+    int add(engine::Vec2 p, SDL_Color c, SDL_FPoint uv = { 0, 0 })
     {
-        v.push_back({ p, c, uv });
+        v.push_back({ { p.x, p.y }, c, uv });
         return static_cast<int>(v.size()) - 1;
     }
     void tri(int a, int b, int c) { idx.insert(idx.end(), { a, b, c }); }
-    void fan(const std::vector<SDL_FPoint>& ring, SDL_FPoint centre, SDL_Color col, const Rotation& rot)
+    void fan(const std::vector<engine::Vec2>& ring, engine::Vec2 centre, SDL_Color col, const Rotation& rot)
     {
         int c = add(rot.apply(centre.x, centre.y), col);
         int first = static_cast<int>(v.size());
@@ -145,7 +93,7 @@ public:
         for (int i = 0; i < n; ++i)
             tri(c, first + i, first + (i + 1) % n);
     }
-    void band(const std::vector<SDL_FPoint>& outer, SDL_Color co, const std::vector<SDL_FPoint>& inner, SDL_Color ci, const Rotation& rot)
+    void band(const std::vector<engine::Vec2>& outer, SDL_Color co, const std::vector<engine::Vec2>& inner, SDL_Color ci, const Rotation& rot)
     {
         int n = static_cast<int>(outer.size());
         int a0 = static_cast<int>(v.size());
@@ -180,7 +128,7 @@ private:
 };
 
 Geometry g_geo;
-std::vector<SDL_FPoint> g_a, g_b;
+std::vector<engine::Vec2> g_a, g_b;
 
 // Opaque fills skip blending: a software renderer then writes whole rows.
 void solid_fill(SDL_Renderer* r, const SDL_FRect& f, SDL_Color col)
@@ -234,9 +182,8 @@ void fill_rect(SDL_Renderer* r, float x0, float y0, float x1, float y1, SDL_Colo
 // body, triangles only for the four corners.
 void fill_rounded_fast(SDL_Renderer* r, const engine::Rect& rect, float radius, int segs, SDL_Color col)
 {
-    float x0 = std::round(rect.x), y0 = std::round(rect.y);
-    float x1 = std::round(rect.x + rect.w), y1 = std::round(rect.y + rect.h);
-    float rr = std::round(std::min({ radius, (x1 - x0) / 2, (y1 - y0) / 2 }));
+    SnappedRounded g(rect, radius);
+    float x0 = g.x0, y0 = g.y0, x1 = g.x1, y1 = g.y1, rr = g.rr;
     fill_rect(r, x0 + rr, y0, x1 - rr, y1, col);
     fill_rect(r, x0, y0 + rr, x0 + rr, y1 - rr, col);
     fill_rect(r, x1 - rr, y0 + rr, x1, y1 - rr, col);
@@ -244,17 +191,10 @@ void fill_rounded_fast(SDL_Renderer* r, const engine::Rect& rect, float radius, 
         return;
     SDL_Color clear = col;
     clear.a = 0;
-    const float cxs[4] = { x0 + rr, x1 - rr, x1 - rr, x0 + rr };
-    const float cys[4] = { y0 + rr, y0 + rr, y1 - rr, y1 - rr };
-    const float start[4] = { 180, 270, 0, 90 };
-    auto arc = [&](int c, int k, float rad) {
-        float a = (start[c] + 90.0f * k / std::max(1, segs)) * static_cast<float>(M_PI) / 180.0f;
-        return SDL_FPoint { cxs[c] + rad * std::cos(a), cys[c] + rad * std::sin(a) };
-    };
     for (int c = 0; c < 4; ++c) {
-        int centre = g_geo.add({ cxs[c], cys[c] }, col);
+        int centre = g_geo.add(g.centre(c), col);
         for (int k = 0; k <= segs; ++k) {
-            int in = g_geo.add(arc(c, k, rr - 0.5f), col);
+            int in = g_geo.add(g.arc(c, k, segs, rr - 0.5f), col);
             if (k > 0)
                 g_geo.tri(centre, in - 1, in);
         }
@@ -262,8 +202,8 @@ void fill_rounded_fast(SDL_Renderer* r, const engine::Rect& rect, float radius, 
     g_geo.draw(r, nullptr, true);
     for (int c = 0; c < 4; ++c)
         for (int k = 0; k <= segs; ++k) {
-            int in = g_geo.add(arc(c, k, rr - 0.5f), col);
-            int out = g_geo.add(arc(c, k, rr + 0.5f), clear);
+            int in = g_geo.add(g.arc(c, k, segs, rr - 0.5f), col);
+            int out = g_geo.add(g.arc(c, k, segs, rr + 0.5f), clear);
             if (k > 0) {
                 g_geo.tri(in - 2, out - 2, out);
                 g_geo.tri(in - 2, out, in);
@@ -271,8 +211,6 @@ void fill_rounded_fast(SDL_Renderer* r, const engine::Rect& rect, float radius, 
         }
     g_geo.draw(r);
 }
-
-int corner_segments(float radius_px) { return radius_px < 0.5f ? 0 : std::clamp(static_cast<int>(radius_px / 2) + 2, 2, 24); }
 
 size_t code_points(const std::string& s)
 {
@@ -484,7 +422,7 @@ void SdlRenderer::draw_shape(engine::Node& n, const engine::Shape& s, float opac
     }
     Rotation rot(n.world_position(), n.rect().rotation);
     float radius = s.circle ? 0 : s.radius * n.world_scale();
-    int segs = s.circle ? std::clamp(static_cast<int>(std::max(r.w, r.h) / 4) + 4, 6, 64) : corner_segments(radius);
+    int segs = s.circle ? ellipse_segments(r.w, r.h) : corner_segments(radius);
     SDL_Color clear_edge;
 
     if (fill.a > 0) {
@@ -518,7 +456,7 @@ void SdlRenderer::draw_shape(engine::Node& n, const engine::Shape& s, float opac
         SDL_Color c = to_sdl(line, opacity);
         clear_edge = c;
         clear_edge.a = 0;
-        std::vector<SDL_FPoint> inner;
+        std::vector<engine::Vec2> inner;
         outline_points(g_a, r, radius, s.circle, segs, -0.5f);
         outline_points(inner, r, radius, s.circle, segs, -std::max(ow, 1.0f) + 0.0f);
         g_geo.band(g_a, c, inner, c, rot);
@@ -532,10 +470,9 @@ void SdlRenderer::draw_shape(engine::Node& n, const engine::Shape& s, float opac
 // around the corners.
 void SdlRenderer::outline_upright(const engine::Rect& rect, float radius, float ow, int segs, SDL_Color col)
 {
-    float x0 = std::round(rect.x), y0 = std::round(rect.y);
-    float x1 = std::round(rect.x + rect.w), y1 = std::round(rect.y + rect.h);
+    SnappedRounded g(rect, radius);
+    float x0 = g.x0, y0 = g.y0, x1 = g.x1, y1 = g.y1, rr = g.rr;
     ow = std::max(1.0f, std::round(ow));
-    float rr = std::round(std::min({ radius, (x1 - x0) / 2, (y1 - y0) / 2 }));
     float side = std::max(rr, ow);   // straight runs start past the corners
     fill_rect(m_r, x0 + side, y0, x1 - side, y0 + ow, col);
     fill_rect(m_r, x0 + side, y1 - ow, x1 - side, y1, col);
@@ -555,18 +492,11 @@ void SdlRenderer::outline_upright(const engine::Rect& rect, float radius, float 
     }
     SDL_Color clear = col;
     clear.a = 0;
-    const float cxs[4] = { x0 + rr, x1 - rr, x1 - rr, x0 + rr };
-    const float cys[4] = { y0 + rr, y0 + rr, y1 - rr, y1 - rr };
-    const float start[4] = { 180, 270, 0, 90 };
-    auto arc = [&](int c, int k, float rad) {
-        float a = (start[c] + 90.0f * k / std::max(1, segs)) * static_cast<float>(M_PI) / 180.0f;
-        return SDL_FPoint { cxs[c] + rad * std::cos(a), cys[c] + rad * std::sin(a) };
-    };
     for (int c = 0; c < 4; ++c)
         for (int k = 0; k <= segs; ++k) {
-            int in = g_geo.add(arc(c, k, rr - ow), col);
-            int mid = g_geo.add(arc(c, k, rr - 0.5f), col);
-            int out = g_geo.add(arc(c, k, rr + 0.5f), clear);
+            int in = g_geo.add(g.arc(c, k, segs, rr - ow), col);
+            int mid = g_geo.add(g.arc(c, k, segs, rr - 0.5f), col);
+            int out = g_geo.add(g.arc(c, k, segs, rr + 0.5f), clear);
             if (k > 0) {
                 g_geo.tri(in - 3, mid - 3, mid);
                 g_geo.tri(in - 3, mid, in);
