@@ -14,7 +14,8 @@
 // libstdc++ (this program's own) are warm in both. This program links
 // nothing else, so that it keeps no library of theirs in memory.
 //
-//   bench_startup [RUNS [APP]]     default 7 runs of each; APP: another build's aula
+//   bench_startup [RUNS [OTHER]]   default 7 runs of each; OTHER: another build's
+//                                  aula, measured beside this one (before / after)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,7 +154,7 @@ bool compare(const char* title, const std::vector<Program>& programs, int runs, 
     std::printf("%s (%d runs each, median / min / max ms)\n", title, runs);
     for (size_t k = 0; k < programs.size(); ++k) {
         Stats s = stats(times[k]);
-        std::printf("  %-34s %7.1f %7.1f %7.1f\n", programs[k].label.c_str(), s.median, s.min, s.max);
+        std::printf("  %-52s %7.1f %7.1f %7.1f\n", programs[k].label.c_str(), s.median, s.min, s.max);
     }
     std::fflush(stdout);
     return true;
@@ -164,7 +165,8 @@ bool compare(const char* title, const std::vector<Program>& programs, int runs, 
 int main(int argc, char** argv)
 {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    std::string app = argc > 2 ? argv[2] : AULA_APP, plain = AULA_PLAIN_SDL;
+    std::string app = AULA_APP, plain = AULA_PLAIN_SDL;
+    std::string other = argc > 2 ? argv[2] : "";
     std::string work = (fs::temp_directory_path() / "aula-bench-startup-XXXXXX").string();
     if (!mkdtemp(work.data()))
         return 1;
@@ -176,27 +178,43 @@ int main(int argc, char** argv)
     add_libraries(app, files);
     add_libraries((fs::path(app).parent_path() / fs::path(AULA_DEVICES).filename()).string(), files);
     add_libraries(plain, files);
+    if (!other.empty())
+        add_libraries(other, files);
     add_tree(std::string(AULA_SOURCE_DIR) + "/assets", files);
     for (const char* f : { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
              "/etc/ssl/certs/ca-certificates.crt", "/usr/lib/ssl/openssl.cnf" })
         files.insert(f);
 
-    Program app_headless { "aula --headless", { app, "--headless", "--data", data, "--script", script }, {} };
-    Program plain_headless { "plain SDL, offscreen", { plain, "headless" }, {} };
-    first_line_ms(app_headless);   // makes the data folder, as a user's second start finds it
+    // The app's runs, with the other build's beside them.
+    auto apps = [&](const char* label, std::vector<std::string> args, std::vector<std::string> env) {
+        std::vector<Program> out;
+        for (const std::string& exe : { app, other }) {
+            if (exe.empty())
+                continue;
+            args[0] = exe;
+            out.push_back({ std::string(label) + (exe == app ? "" : " (other build)"), args, env });
+        }
+        return out;
+    };
+    auto with = [](std::vector<Program> a, const std::vector<Program>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    auto headless = with(apps("aula --headless", { "", "--headless", "--data", data, "--script", script }, {}),
+        { Program { "plain SDL, offscreen", { plain, "headless" }, {} } });
+    first_line_ms(headless.front());   // makes the data folder, as a user's second start finds it
     add_tree(data, files);
 
-    bool ok = compare("headless, cold", { app_headless, plain_headless }, runs, &files)
-        && compare("headless, warm", { app_headless, plain_headless }, runs, nullptr);
+    bool ok = compare("headless, cold", headless, runs, &files) && compare("headless, warm", headless, runs, nullptr);
     if (ok && std::getenv("DISPLAY")) {
-        auto app_window = [&](const char* renderer) {
-            return Program { std::string("aula --window, AULA_RENDERER=") + renderer,
-                { app, "--window", "--data", data, "--script", script }, { std::string("AULA_RENDERER=") + renderer } };
-        };
-        auto plain_window = [&](const char* kind) { return Program { std::string("plain SDL window, ") + kind, { plain, "window", kind }, {} }; };
-        ok = compare("window, warm", { app_window("auto"), app_window("software"), app_window("gpu"), plain_window("auto"),
-                                         plain_window("software"), plain_window("gpu") },
-            runs, nullptr);
+        std::vector<Program> window;
+        for (const char* renderer : { "auto", "software", "gpu" })
+            window = with(window,
+                apps((std::string("aula --window, AULA_RENDERER=") + renderer).c_str(), { "", "--window", "--data", data, "--script", script },
+                    { std::string("AULA_RENDERER=") + renderer }));
+        for (const char* kind : { "auto", "software", "gpu" })
+            window.push_back({ std::string("plain SDL window, ") + kind, { plain, "window", kind }, {} });
+        ok = compare("window, warm", window, runs, nullptr);
     } else if (ok) {
         std::printf("window: skipped, no $DISPLAY (run under xvfb-run -a -s \"-screen 0 720x1280x24\")\n");
     }
