@@ -133,13 +133,19 @@ Stats stats(std::vector<double> v)
 }
 
 // Runs each program `runs` times, alternately; false when one printed nothing.
-bool compare(const char* title, const std::vector<Program>& programs, int runs, const std::set<std::string>* cold)
+bool compare(const char* title, std::vector<Program> programs, int runs, const std::set<std::string>* cold)
 {
-    std::vector<std::vector<double>> times(programs.size());
-    // One run of each first, not counted: the warm runs start warm.
+    // One run of each first, not counted: the warm runs start warm. A
+    // program that prints nothing then (an older build without the option)
+    // is left out.
     if (!cold)
-        for (const auto& p : programs)
-            first_line_ms(p);
+        std::erase_if(programs, [](const Program& p) {
+            bool silent = first_line_ms(p) < 0;
+            if (silent)
+                std::printf("%s: left out, it printed no line\n", p.label.c_str());
+            return silent;
+        });
+    std::vector<std::vector<double>> times(programs.size());
     for (int i = 0; i < runs; ++i)
         for (size_t k = 0; k < programs.size(); ++k) {
             if (cold)
