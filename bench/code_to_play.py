@@ -35,10 +35,11 @@ mark code
 tap BtnConfirmarCodigo
 """
 
-# The camera shows a picture without a code until the QR screen is up.
+# The camera shows a picture without a code until the reader is scanning
+# (it starts 1 s after its screen opens).
 SCANNED = """tap BtnLeitorQR
 until screen LeitorQR within 10
-advance 0.5
+advance 1.3
 mark code
 camera {qr}
 until log ~ QR Code lido within 30
