@@ -78,6 +78,10 @@ def main():
     os.close(w)
     display = ":" + os.read(r, 32).decode().strip()
     os.close(r)
+    time.sleep(0.5)
+    if xvfb.poll() is not None or display == ":":
+        # Two servers started at once can race for one display number.
+        raise SystemExit("idle: Xvfb did not stay up; run one idle_cpu.py at a time")
     server, address, ca = school_server(build, work)
     config = os.path.join(work, "config.json")
     write_config(config, "https://" + address, ca)
