@@ -18,7 +18,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "platform/Platform.h"
 #include "platform/sdl/Headless.h"
-#include "school/Servidor.h"
+#include "bench/ServidorLocal.h"
 
 #include <SDL.h>
 
@@ -141,19 +141,9 @@ int one_screen(const Screen& sc, int frames)
         std::fprintf(stderr, "busy: no demo media in %s (content/render %s/demo)\n", media.c_str(), AULA_BINARY_DIR);
         return 1;
     }
-    aula::school::ConfigServidor config;
-    config.conteudo = fs::path(AULA_SOURCE_DIR) / "content";
-    config.midia = media;
-    config.certificado = certs / "server.crt";
-    config.chave = certs / "server.key";
-    config.porta = 0;
-    aula::school::Servidor servidor(config);
-    std::string erro;
-    if (!servidor.iniciar(erro)) {
-        std::fprintf(stderr, "%s\n", erro.c_str());
+    ServidorLocal servidor(fs::path(AULA_SOURCE_DIR) / "content", media, certs);
+    if (!servidor.serve())
         return 1;
-    }
-    std::thread serving([&] { servidor.executar(); });
     int status = 1;
     {
         std::string base = "https://127.0.0.1:" + std::to_string(servidor.porta());
@@ -216,8 +206,6 @@ int one_screen(const Screen& sc, int frames)
             status = 0;
         }
     }
-    servidor.parar();
-    serving.join();
     SDL_Quit();
     std::error_code ec;
     fs::remove_all(tmp, ec);

@@ -2,7 +2,7 @@
 // each on one kept-alive HTTPS connection, for a small command reply and for
 // a 100 KB media file. Bounded in count: bench_school_rps [REQUESTS_PER_CLIENT]
 
-#include "school/Servidor.h"
+#include "bench/ServidorLocal.h"
 
 #include <httplib.h>
 
@@ -107,19 +107,9 @@ int main(int argc, char** argv)
         std::ofstream(midia / "Book Twelve" / "Audios" / "12_Lesson1_1.mp3", std::ios::binary) << dados;
     }
 
-    aula::school::ConfigServidor config;
-    config.conteudo = fs::path(AULA_SOURCE_DIR) / "tests" / "school" / "fixtures" / "content";
-    config.midia = midia;
-    config.certificado = certs / "server.crt";
-    config.chave = certs / "server.key";
-    config.porta = 0;
-    aula::school::Servidor servidor(config);
-    std::string erro;
-    if (!servidor.iniciar(erro)) {
-        std::fprintf(stderr, "%s\n", erro.c_str());
+    ServidorLocal servidor(fs::path(AULA_SOURCE_DIR) / "tests" / "school" / "fixtures" / "content", midia, certs);
+    if (!servidor.serve())
         return 1;
-    }
-    std::thread t([&] { servidor.executar(); });
 
     struct Caso {
         const char* nome;
@@ -137,8 +127,6 @@ int main(int argc, char** argv)
         falhas += r.falhas;
     }
 
-    servidor.parar();
-    t.join();
     std::error_code ec;
     fs::remove_all(tmp, ec);
     return falhas ? 1 : 0;
