@@ -33,6 +33,9 @@ class Relay:
         self.target = target
         self.log = log
         self.count = 0
+        # The loop keeps tasks weakly; a connection waiting on its sockets
+        # is otherwise collected mid-transfer and its client reset.
+        self.live = set()
 
     async def pump(self, reader, writer, not_before, tally, key):
         # Reading and writing are apart, so a slow delivery never holds back
@@ -76,6 +79,14 @@ class Relay:
     async def handle(self, client_reader, client_writer):
         loop = asyncio.get_running_loop()
         opened = loop.time()
+        me = asyncio.current_task()
+        self.live.add(me)
+        try:
+            await self.relay(client_reader, client_writer, loop, opened)
+        finally:
+            self.live.discard(me)
+
+    async def relay(self, client_reader, client_writer, loop, opened):
         self.count += 1
         number = self.count
         tally = {"up": 0, "down": 0}
