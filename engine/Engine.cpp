@@ -46,6 +46,16 @@ Engine& Engine::current()
 
 Engine* Engine::current_or_null() { return g_engine; }
 
+// Component's task helpers live here: Node.h cannot see the engine.
+uint64_t Component::start(Task<> task) { return Engine::current().start(m_node, std::move(task), this); }
+
+uint64_t Component::start_while_shown(Task<> task)
+{
+    return Engine::current().start(m_node, std::move(task), this, StopWhenHidden::Yes);
+}
+
+void Component::stop_tasks() { Engine::current().tasks().stop(m_node, this); }
+
 Vec2 Engine::viewport() const { return m_renderer ? m_renderer->output_size() : m_viewport; }
 
 void Engine::log(const std::string& line)

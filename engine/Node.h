@@ -19,6 +19,7 @@
 namespace engine {
 
 class Node;
+template<class T> class Task;
 
 // Where a node sits inside its parent. Coordinates are design units with y
 // growing downwards; anchors and pivot are fractions of the parent and of the
@@ -66,6 +67,13 @@ public:
 
     bool enabled() const { return m_enabled; }
     void set_enabled(bool);
+
+    // Tasks of this component: owned by its node (they die with it) and
+    // grouped under the component, so stop_tasks() ends only its own.
+    uint64_t start(Task<void> task);
+    // The same, also ended when the node is hidden.
+    uint64_t start_while_shown(Task<void> task);
+    void stop_tasks();
 
 private:
     friend class Node;

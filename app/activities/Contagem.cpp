@@ -107,7 +107,7 @@ void Contagem::agenda()
     if (!m_correndo || m_pausado || !node() || !node()->shown_in_tree())
         return;
     m_inicioSegundo = e.time();
-    m_tarefa = e.start(node(), tique(m_restoSegundo), this);
+    m_tarefa = start(tique(m_restoSegundo));
 }
 
 void Contagem::guarda()

@@ -81,7 +81,7 @@ public:
         self().PreencheLista();
         cursor.Preenche(static_cast<int>(lista.size()));
         if (self().TemMidia())
-            engine::Engine::current().start(this->node(), tempoDownload(), this);
+            this->start(tempoDownload());
         else
             Pronto();
     }
@@ -159,7 +159,7 @@ private:
         bool fimGame = cursor.Avanca();
         const Q* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
         auto gravacao = anterior ? anterior->Audio : nullptr;
-        engine::Engine::current().start(this->node(), PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }), this);
+        this->start(PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }));
     }
 
     // ------------------------------------------------------------ own state

@@ -72,7 +72,7 @@ public:
         temAudio = TemModoAudio("R");
         cursor.Preenche(static_cast<int>(lista.size()));
         if (temAudio)
-            engine::Engine::current().start(this->node(), tempoDownloadAudio());
+            this->start(tempoDownloadAudio());
         else
             Pronto();
     }
@@ -102,7 +102,7 @@ protected:
         self().PreparaQuestao(*q);
         EscreveTexto(CampoPergunta, self().TextoPergunta(*q));
         RotulaBotoes(BoxBotoes.get(), q->ListaResposta, Sobra::Esconde);
-        engine::Engine::current().start(this->node(), TempoDesativa(BoxBotoes));
+        this->start(TempoDesativa(BoxBotoes));
     }
 
 private:

@@ -61,7 +61,7 @@ void Game_Tipo10::conteudoRodada()
     }
     if (engine::Node* check = BoxBotoes ? BoxBotoes->find_child("BtnCheck") : nullptr)
         check->bring_to_front();
-    engine::Engine::current().start(node(), TempoDesativa(BoxBotoes), this);
+    start(TempoDesativa(BoxBotoes));
 }
 
 void Game_Tipo10::cliqueResp(engine::Node* btn)

@@ -30,7 +30,7 @@ void Game_Tipo11::on_start()
     temAudio = TemModoAudio("R");
     cursor.Preenche(static_cast<int>(lista.size()));
     if (temAudio) {
-        engine::Engine::current().start(node(), tempoDownloadAudio(), this);
+        start(tempoDownloadAudio());
         return;
     }
     AtividadePronta();

@@ -57,10 +57,10 @@ void Game_Tipo12::conteudoRodada()
     }
     EscreveTexto(CampoPergunta, q->Pergunta);
     CriaBotoesResposta(BtnResp.get(), BoxBotoes.get(), q->ListaResposta);
-    engine::Engine::current().start(node(), TempoDesativa(BoxBotoes, [this] {
+    start(TempoDesativa(BoxBotoes, [this] {
         if (crono)
             crono->Continua();
-    }), this);
+    }));
 }
 
 void Game_Tipo12::TestarAcerto(engine::Node* btn)
@@ -75,7 +75,7 @@ void Game_Tipo12::TestarAcerto(engine::Node* btn)
     // connectivity checks run on the lesson's node and go on.
     if (crono)
         crono->Para();
-    engine::Engine::current().tasks().stop(node(), this);
+    stop_tasks();
     bool acertou = btn && RespostaCerta(TextoDoBotao(btn), q->ListaResposta);
     if (acertou) {
         EscreveTexto(CampoPergunta, q->RespostaCompleta);
@@ -98,7 +98,7 @@ void Game_Tipo12::ProxRodada(bool terminou)
         return;
     }
     bool fimGame = cursor.Avanca();
-    engine::Engine::current().start(node(), PausaProxRodada(fimGame, nullptr, [this] { conteudoRodada(); }), this);
+    start(PausaProxRodada(fimGame, nullptr, [this] { conteudoRodada(); }));
 }
 
 void Game_Tipo12::Recomecar()

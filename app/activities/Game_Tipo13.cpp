@@ -24,7 +24,7 @@ void Game_Tipo13::on_start()
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     lista = LeQuestoes<InfoGameTipo13>();
     cursor.Preenche(static_cast<int>(lista.size()));
-    engine::Engine::current().start(node(), tempoDownloadAudio(), this);
+    start(tempoDownloadAudio());
 }
 
 engine::Task<> Game_Tipo13::tempoDownloadAudio()
@@ -47,7 +47,7 @@ void Game_Tipo13::conteudoRodada()
     }
     EscreveTexto(CampoPergunta, q->Pergunta);
     CriaBotoesResposta(BtnResp.get(), BoxBotoes.get(), q->ListaResposta);
-    engine::Engine::current().start(node(), TempoDesativa(BoxBotoes), this);
+    start(TempoDesativa(BoxBotoes));
 }
 
 void Game_Tipo13::TestarAcerto(engine::Node* btn)
@@ -58,7 +58,7 @@ void Game_Tipo13::TestarAcerto(engine::Node* btn)
     if (!q)
         return;
     ControleLesson::PodeClicar = false;
-    engine::Engine::current().tasks().stop(node(), this);
+    stop_tasks();
     // A tap after a wrong answer ends that answer's feedback: "Try Again!"
     // must not stay up over a first right tap, which the lesson is not told about.
     if (Lesson* l = Lesson::Atual())
@@ -91,7 +91,7 @@ void Game_Tipo13::ProxRodada(bool terminou, bool acertou)
     bool fimGame = cursor.Avanca();
     const InfoGameTipo13* anterior = acertou ? cursor.AnteriorDa(lista) : nullptr;
     auto gravacao = anterior ? anterior->Audio : nullptr;
-    engine::Engine::current().start(node(), PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }), this);
+    start(PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }));
 }
 
 void Game_Tipo13::Recomecar()

@@ -76,7 +76,7 @@ void Game_Tipo14::on_start()
             CampoPergunta[0]->set_shown(false);
         if (Box)
             Box->set_shown(true);
-        engine::Engine::current().start(node(), tempoDownload(CadeiasDe(temAudioPerg, temAudioResp, audioPergResp)), this);
+        start(tempoDownload(CadeiasDe(temAudioPerg, temAudioResp, audioPergResp)));
         return;
     }
     numOpcao = 0;
@@ -127,7 +127,7 @@ void Game_Tipo14::conteudoRodada()
     instanciaCampos(*q);
     ControleLesson::PodeClicar = true;
     if (temAudioPerg || audioPergResp)
-        engine::Engine::current().start(node(), tocaPergunta(q->Audio), this);
+        start(tocaPergunta(q->Audio));
 }
 
 void Game_Tipo14::instanciaCampos(const InfoTipo14& q)
@@ -171,7 +171,7 @@ void Game_Tipo14::TocarAudio()
     if (!ControleLesson::PodeClicar)
         return;
     if (const InfoTipo14* q = cursor.Da(lista))
-        engine::Engine::current().start(node(), tocaPergunta(q->Audio), this);
+        start(tocaPergunta(q->Audio));
 }
 
 void Game_Tipo14::testarAcerto()
@@ -197,9 +197,8 @@ void Game_Tipo14::testarAcerto()
 
 void Game_Tipo14::ProxRodada(bool terminou, bool acertou)
 {
-    auto& e = engine::Engine::current();
     if (!terminou) {
-        e.start(node(), TempoClick(2.0), this);
+        start(TempoClick(2.0));
         return;
     }
     const InfoTipo14* q = acertou ? cursor.Da(lista) : nullptr;
@@ -207,13 +206,13 @@ void Game_Tipo14::ProxRodada(bool terminou, bool acertou)
         EscreveTexto(Rotulo(), q->RespostaCompleta);
     bool fimGame = cursor.Avanca();
     auto gravacao = q && (temAudioResp || audioPergResp) ? q->AudioResp : nullptr;
-    e.start(node(), PausaProxRodada(false, gravacao, [this, fimGame] {
+    start(PausaProxRodada(false, gravacao, [this, fimGame] {
         limparCampos();
         if (fimGame)
             TerminaAtividade();
         else
             conteudoRodada();
-    }), this);
+    }));
 }
 
 void Game_Tipo14::Recomecar()

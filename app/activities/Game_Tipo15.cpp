@@ -22,7 +22,7 @@ void Game_Tipo15::on_start()
     ControleLesson::PodeClicar = false;
     lista = LeQuestoes<InfoGameTipo15>();
     cursor.Preenche(static_cast<int>(lista.size()));
-    engine::Engine::current().start(node(), tempoDownloadImg());
+    start(tempoDownloadImg());
 }
 
 engine::Task<> Game_Tipo15::tempoDownloadImg()

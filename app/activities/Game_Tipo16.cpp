@@ -60,7 +60,7 @@ void Game_Tipo16::on_start()
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     escuta.LigaSom(node(), BtnAudio);
     preencheLista();
-    engine::Engine::current().start(node(), tempoDownload());
+    start(tempoDownload());
 }
 
 void Game_Tipo16::preencheLista()

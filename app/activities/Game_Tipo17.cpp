@@ -87,7 +87,7 @@ void Game_Tipo17::on_start()
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
-    engine::Engine::current().start(node(), tempoDownload());
+    start(tempoDownload());
 }
 
 void Game_Tipo17::preencheLista()
@@ -145,7 +145,7 @@ void Game_Tipo17::conteudoRodada()
         }
     if (quantidadeResposta == 0)
         quantidadeResposta = 1;
-    engine::Engine::current().start(node(), AssentaGrade(BoxBotoes));
+    start(AssentaGrade(BoxBotoes));
 }
 
 void Game_Tipo17::TestarAcerto(engine::Node* peca)

@@ -35,7 +35,7 @@ void Game_Tipo18::on_start()
     }
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
-    engine::Engine::current().start(node(), tempoDownload());
+    start(tempoDownload());
 }
 
 void Game_Tipo18::preencheLista()

@@ -24,7 +24,7 @@ void Game_Tipo19::on_start()
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
-    engine::Engine::current().start(node(), tempoDownloadImg());
+    start(tempoDownloadImg());
 }
 
 void Game_Tipo19::preencheLista()
@@ -64,7 +64,7 @@ void Game_Tipo19::conteudoRodada()
         for (int32_t k : OrdemEmbaralhada(listaImg.Quantidade()))
             CriaBotaoFigura(*ModeloBtn, *BoxBotoes, std::to_string(k), listaImg[k].Img);
     EscreveTexto(CampoPergunta.get(), lista[static_cast<size_t>(atual)].Pergunta);
-    engine::Engine::current().start(node(), AssentaGrade(BoxBotoes));
+    start(AssentaGrade(BoxBotoes));
 }
 
 void Game_Tipo19::TestarAcerto(engine::Node* btn)

@@ -25,7 +25,7 @@ void Game_Tipo20::on_start()
         c->AoZerar = [this] { fimPreview(); };
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
-    engine::Engine::current().start(node(), tempoDownload());
+    start(tempoDownload());
 }
 
 void Game_Tipo20::preencheLista()
@@ -87,7 +87,7 @@ void Game_Tipo20::fimPreview()
         ImagemRodada->set_shown(false);
     if (CampoCrono)
         CampoCrono->set_shown(false);
-    engine::Engine::current().start(node(), tempoDesativa());
+    start(tempoDesativa());
 }
 
 engine::Task<> Game_Tipo20::tempoDesativa()

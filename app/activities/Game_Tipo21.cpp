@@ -30,7 +30,7 @@ void Game_Tipo21::on_start()
     portao.Liga(node(), BtnSom);
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
-    engine::Engine::current().start(node(), tempoDownload());
+    start(tempoDownload());
 }
 
 void Game_Tipo21::preencheLista()
@@ -111,7 +111,7 @@ void Game_Tipo21::conteudoRodada()
     }
     ControleLesson::PodeClicar = true;
     instanciouBotoesResp = true;
-    engine::Engine::current().start(node(), tempoSom());
+    start(tempoSom());
 }
 
 engine::Task<> Game_Tipo21::tempoSom()
@@ -146,9 +146,8 @@ void Game_Tipo21::testarAcerto(engine::Node* btn)
         }
     }
     Julga(atual, Legenda(ControleLesson::IdLivro, atual), acertou, [this, acertou](bool terminou) {
-        auto& e = engine::Engine::current();
         if (!terminou) {
-            e.start(node(), TempoClick(2.0));
+            start(TempoClick(2.0));
             return;
         }
         bool fim = cursor.Avanca();
@@ -156,7 +155,7 @@ void Game_Tipo21::testarAcerto(engine::Node* btn)
         int anterior = cursor.Anterior();
         if (temAudioPR && acertou && anterior >= 0)
             gravacao = lista[static_cast<size_t>(anterior)].AudioResposta;
-        e.start(node(), PausaProxRodada(false, gravacao, [this, fim] {
+        start(PausaProxRodada(false, gravacao, [this, fim] {
             if (!fim) {
                 conteudoRodada();
                 return;

@@ -27,7 +27,7 @@ void Game_Tipo24::on_start()
         c->AoZerar = [this] { fimContagem(); };
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
-    engine::Engine::current().start(node(), tempoDownload());
+    start(tempoDownload());
 }
 
 void Game_Tipo24::preencheLista()
@@ -81,7 +81,7 @@ void Game_Tipo24::conteudoRodada()
     EscreveTexto(CampoPergunta.get(), lista[static_cast<size_t>(atual)].Pergunta);
     if (CampoPergunta)
         CampoPergunta->set_shown(true);
-    engine::Engine::current().start(node(), TocaEAbre(lista[static_cast<size_t>(atual)].Audio, k_assenta));
+    start(TocaEAbre(lista[static_cast<size_t>(atual)].Audio, k_assenta));
 }
 
 void Game_Tipo24::TestarAcerto(engine::Node* btn)

@@ -22,7 +22,7 @@ void Game_Tipo25::on_start()
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
-    engine::Engine::current().start(node(), tempoDownload());
+    start(tempoDownload());
 }
 
 void Game_Tipo25::preencheLista()
@@ -70,7 +70,7 @@ void Game_Tipo25::conteudoRodada()
         ImgLesson->set_shown(q.Imagem != nullptr);
     }
     if (temAudioPerguntaResposta)
-        engine::Engine::current().start(node(), TocaEAbre(q.Audio));
+        start(TocaEAbre(q.Audio));
     else
         ControleLesson::PodeClicar = true;
 }

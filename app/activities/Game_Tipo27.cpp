@@ -41,7 +41,7 @@ void Game_Tipo27::on_start()
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     escuta.LigaSom(node(), BtnAudio);
     preencheLista();
-    engine::Engine::current().start(node(), tempoDownload());
+    start(tempoDownload());
 }
 
 void Game_Tipo27::preencheLista()

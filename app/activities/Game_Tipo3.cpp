@@ -27,7 +27,7 @@ void Game_Tipo3::on_start()
     lista = LeQuestoes<InfoGameTipo3>();
     temAudioPR = TemModoAudio("P/R");
     cursor.Preenche(static_cast<int>(lista.size()));
-    engine::Engine::current().start(node(), tempoDownloadAudio());
+    start(tempoDownloadAudio());
 }
 
 engine::Task<> Game_Tipo3::tempoDownloadAudio()
@@ -67,7 +67,7 @@ void Game_Tipo3::conteudoRodada()
     EscreveTexto(CampoPergunta, q->Pergunta);
     RotulaBotoes(BoxBotoes.get(), q->ListaResposta, Sobra::Esconde);
     ControleLesson::PodeClicar = true;
-    engine::Engine::current().start(node(), tempoSom());
+    start(tempoSom());
 }
 
 engine::Task<> Game_Tipo3::tempoSom()

@@ -36,7 +36,7 @@ void Game_Tipo4::on_start()
         b->on_click.add([this] { tocarAudio(); });
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
-    engine::Engine::current().start(node(), tempoDownload(), this);
+    start(tempoDownload());
 }
 
 void Game_Tipo4::preencheLista()

@@ -70,7 +70,7 @@ public:
         }
         if (Lesson* l = Lesson::Atual())
             l->QuantidadeQuestoes(k_questoes);
-        engine::Engine::current().start(this->node(), tempoDownloadAudio());
+        this->start(tempoDownloadAudio());
     }
 
     // The greyed-out look of a button pressed rightly.

@@ -284,7 +284,7 @@ engine::Task<> Lesson::tempoFeedback()
 
 void Lesson::Julga(int32_t id, std::string titulo, bool acerto, std::function<void(bool)> proxRodada)
 {
-    engine::Engine::current().start(node(), VerificarAcerto(id, std::move(titulo), acerto, std::move(proxRodada)));
+    start(VerificarAcerto(id, std::move(titulo), acerto, std::move(proxRodada)));
 }
 
 void Lesson::TerminaQuestao(int32_t id, int32_t status)
@@ -363,7 +363,7 @@ void Lesson::FimGame()
 void Lesson::HabilitaReview()
 {
     if (m_completouTudo) {
-        engine::Engine::current().start(node(), ControleInfos::CarregaCena("MenuPrincipal"));
+        start(ControleInfos::CarregaCena("MenuPrincipal"));
         return;
     }
     engine::Node* modelo = em(ListaGOReview, 0);
@@ -386,7 +386,7 @@ void Lesson::RefazerAtividade(bool refazer)
     // An activity without a restart of its own (types 5, 9 and 22) would be
     // left on its last question with the gate shut: back to the menu.
     if (!refazer || !Recomecar.dono) {
-        engine::Engine::current().start(node(), ControleInfos::CarregaCena("MenuPrincipal"));
+        start(ControleInfos::CarregaCena("MenuPrincipal"));
         return;
     }
     if (engine::Node* conteiner = em(ListaGOReview, 1))
@@ -442,7 +442,7 @@ void Lesson::ChamaCena(std::string cena)
 {
     if (!ControleLesson::PodeClicar)
         return;
-    engine::Engine::current().start(node(), ControleInfos::CarregaCena(cena));
+    start(ControleInfos::CarregaCena(cena));
 }
 
 void Lesson::PerguntaSair()

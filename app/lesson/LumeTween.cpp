@@ -154,7 +154,7 @@ void LumeTween::inicia(engine::Task<> t)
     auto* e = engine::Engine::current_or_null();
     if (!e || !node())
         return;
-    e->start(node(), std::move(t), this, engine::StopWhenHidden::Yes);
+    start_while_shown(std::move(t));
 }
 
 void LumeTween::fun_escala() { inicia(tarefaEscala()); }

@@ -18,10 +18,10 @@ void AnimacaoInicial::on_shown()
 {
     auto& e = engine::Engine::current();
     // Shown again: one countdown, not two.
-    e.tasks().stop(node(), this);
+    stop_tasks();
     anima();
-    e.start(node(), tempoMenu(), this, engine::StopWhenHidden::Yes);
-    e.start(node(), tempoSubtitulo(), this, engine::StopWhenHidden::Yes);
+    start_while_shown(tempoMenu());
+    start_while_shown(tempoSubtitulo());
     // Not awaited: the QR reader relies on it having been granted by then.
     if (auto* device = e.services().device)
         device->request_camera_permission();

@@ -27,7 +27,7 @@ void AvisoSom::on_awake()
     ControleInfos::Debug("Sem dispositivo de som");
     if (auto* t = node()->get_in_children<engine::Text>())
         t->set_text(k_aviso);
-    e.start(node(), tempoFecha(), this);
+    start(tempoFecha());
 }
 
 void AvisoSom::Fecha() { node()->set_shown(false); }

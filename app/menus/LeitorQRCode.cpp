@@ -185,8 +185,8 @@ void LeitorQRCode::on_awake()
     for (auto& m : MsgSemCamera)
         if (engine::Node* n = m.get())
             n->set_shown(false);
-    e.start(node(), tempoUpdate(), this);
-    e.start(node(), tempoInicio(), this);
+    start(tempoUpdate());
+    start(tempoInicio());
 }
 
 void LeitorQRCode::Pronto(const LeitorCamera::Pronta& p)
@@ -267,7 +267,7 @@ void LeitorQRCode::ClickStop()
 
 void LeitorQRCode::ClickBack()
 {
-    engine::Engine::current().start(node(), StopCamera({}), this);
+    start(StopCamera({}));
 }
 
 engine::Task<> LeitorQRCode::StopCamera(std::function<void()> callback)
@@ -291,9 +291,9 @@ void LeitorQRCode::AoLer(const std::string& tipo, const std::string& texto)
     if (auto* device = engine::Engine::current().services().device)
         device->vibrate();
     std::string codigo = texto;
-    engine::Engine::current().start(node(), StopCamera([this, codigo] {
-        engine::Engine::current().start(node(), ControleInfos::VerificarCodigoOnline(codigo, true), this);
-    }), this);
+    start(StopCamera([this, codigo] {
+        start(ControleInfos::VerificarCodigoOnline(codigo, true));
+    }));
 }
 
 } // namespace app

@@ -218,7 +218,7 @@ void MenuPrincipal::VerificaLogin()
     // The login button always asks with the typed KDU and password; only a
     // unit button sends the unit login of the list it came from.
     m_login.MaisdeUmaUnidade = false;
-    engine::Engine::current().start(node(), tempoVerificaLogin(std::move(login), std::move(senha)), this);
+    start(tempoVerificaLogin(std::move(login), std::move(senha)));
 }
 
 engine::Task<> MenuPrincipal::tempoVerificaLogin(std::string login, std::string senha)
@@ -238,9 +238,7 @@ engine::Task<> MenuPrincipal::tempoVerificaLogin(std::string login, std::string 
 void MenuPrincipal::IniciaLogin(std::string login, std::string senha)
 {
     mostra(painelLoad.get(), true);
-    engine::Engine::current().start(node(),
-        m_login.FazLoginNoServidor(std::move(login), std::move(senha), [this](RespostaLogin r) { RespostaDoLogin(std::move(r)); }),
-        this);
+    start(m_login.FazLoginNoServidor(std::move(login), std::move(senha), [this](RespostaLogin r) { RespostaDoLogin(std::move(r)); }));
 }
 
 void MenuPrincipal::RespostaDoLogin(RespostaLogin r)
@@ -342,7 +340,7 @@ void MenuPrincipal::MostrarSenha()
     if (bloqueiaMostraSenha || !senha || senha->text().empty())
         return;
     bloqueiaMostraSenha = true;
-    engine::Engine::current().start(node(), tempoMostraSenha(), this);
+    start(tempoMostraSenha());
 }
 
 namespace {
@@ -396,7 +394,7 @@ void MenuPrincipal::VerificaEmail()
 {
     ativa(BtnEnviarEmail, false);
     escreve(CampoMsgEmail, "");
-    engine::Engine::current().start(node(), tempoVerificaEmail(texto_de(CampoEmail.get())), this);
+    start(tempoVerificaEmail(texto_de(CampoEmail.get())));
 }
 
 engine::Task<> MenuPrincipal::tempoVerificaEmail(std::string email)
@@ -415,7 +413,7 @@ engine::Task<> MenuPrincipal::tempoVerificaEmail(std::string email)
     ativa(BtnEnviarEmail, true);
     if (resposta == ControleInfos::MsgEmailEnviado) {
         bloqueiaClique = true;
-        engine::Engine::current().start(node(), tempoVoltaEmail(), this);
+        start(tempoVoltaEmail());
     }
 }
 
@@ -441,12 +439,12 @@ void MenuPrincipal::VerificarQRCode()
     if (CampoCodigo::AvisaSeVazio(CampoQRCode.get()))
         return;
     std::string codigo = texto_de(CampoQRCode.get());
-    engine::Engine::current().start(node(), ControleInfos::VerificarCodigoOnline(std::move(codigo), false), this);
+    start(ControleInfos::VerificarCodigoOnline(std::move(codigo), false));
 }
 
 void MenuPrincipal::CarregaCena(std::string cena)
 {
-    engine::Engine::current().start(node(), ControleInfos::CarregaCena(std::move(cena)), this);
+    start(ControleInfos::CarregaCena(std::move(cena)));
 }
 
 void MenuPrincipal::Logoff()

@@ -49,7 +49,7 @@ void QRCode::MostraDigitar()
 
 void QRCode::VoltarMenu()
 {
-    engine::Engine::current().start(node(), ControleInfos::CarregaCena("MenuPrincipal"), this);
+    start(ControleInfos::CarregaCena("MenuPrincipal"));
 }
 
 void QRCode::VerificarQRCode(engine::Node* campoInput)
@@ -59,7 +59,7 @@ void QRCode::VerificarQRCode(engine::Node* campoInput)
     CampoCodigo::AvisaSeVazio(campoInput);
     auto* campo = campoInput ? campoInput->get<engine::InputField>() : nullptr;
     std::string codigo = campo ? campo->text() : std::string();
-    engine::Engine::current().start(node(), ControleInfos::VerificarCodigoOnline(std::move(codigo), false), this);
+    start(ControleInfos::VerificarCodigoOnline(std::move(codigo), false));
 }
 
 } // namespace app

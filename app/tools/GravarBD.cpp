@@ -62,7 +62,7 @@ void GravarBD::on_start()
     contRodada = 0;
     m_total = 0;
     m_emitidas = 0;
-    engine::Engine::current().start(node(), Gravar(), this);
+    start(Gravar());
 }
 
 engine::Task<> GravarBD::Gravar()

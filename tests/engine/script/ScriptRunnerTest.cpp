@@ -48,7 +48,7 @@ public:
 
     void Clicar() { calls.push_back("Clicar"); }
     void Digitado(std::string t) { calls.push_back("Digitado " + t); }
-    void MostrarDepois(double s) { engine::Engine::current().start(node(), show_later(mensagem, s)); }
+    void MostrarDepois(double s) { start(show_later(mensagem, s)); }
     void Registrar(std::string t) { engine::Engine::current().log(t); }
     void Marcar(bool f) { calls.push_back(f ? "Marcar true" : "Marcar false"); }
     void Escolher(engine::Node* n) { calls.push_back("Escolher " + (n ? n->name() : "-")); }
