@@ -147,8 +147,9 @@ void TerminaAtividade()
 // ---------------------------------------------------------------- pauses
 engine::Task<> TempoClick(double segundos)
 {
+    auto vez = ControleLesson::PodeClicar.geracao();
     co_await engine::wait_seconds(segundos);
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abreSe(vez);
 }
 
 engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> gravacao, std::function<void()> proxima,
@@ -173,13 +174,14 @@ engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> 
 // ---------------------------------------------------------------- going on
 engine::Task<> TocaEAbre(std::shared_ptr<engine::AudioClip> gravacao, double espera)
 {
+    auto vez = ControleLesson::PodeClicar.geracao();
     if (Lesson* l = Lesson::Atual(); l && gravacao) {
         auto toca = l->TocarAudio(gravacao);
         co_await toca;
     }
     if (espera > 0)
         co_await engine::wait_seconds(espera);
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abreSe(vez);
 }
 
 std::function<void(bool)> SegueQuestao(engine::Node* dono, CursorQuestao& cursor, Reabre reabre,
@@ -189,7 +191,7 @@ std::function<void(bool)> SegueQuestao(engine::Node* dono, CursorQuestao& cursor
         auto& e = engine::Engine::current();
         if (!terminou) {
             if (reabre == Reabre::Logo)
-                ControleLesson::PodeClicar = true;
+                ControleLesson::PodeClicar.abre();
             else
                 e.start(dono, TempoClick(2.0));
             return;
@@ -268,11 +270,11 @@ void LigaLayout(engine::Node* box, bool ligado)
 
 engine::Task<> TempoDesativa(engine::NodeRef box, std::function<void()> pronto, double segundos)
 {
-    ControleLesson::PodeClicar = false;
+    auto vez = ControleLesson::PodeClicar.fecha();
     LigaLayout(box.get(), true);
     co_await engine::wait_seconds(segundos);
     LigaLayout(box.get(), false);
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abreSe(vez);
     if (pronto)
         pronto();
 }

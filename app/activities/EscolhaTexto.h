@@ -42,7 +42,7 @@ public:
         self().AoPressionar();
         if (!ControleLesson::PodeClicar)
             return;
-        ControleLesson::PodeClicar = false;
+        ControleLesson::PodeClicar.fecha();
         const InfoGameTipo1* q = cursor.Da(lista);
         if (!q)
             return;
@@ -67,7 +67,7 @@ public:
     {
         Lesson::RegistraRecomecar(this->node(), FuncaoRecomecar);
         // Nothing is answered while the media load: no question is up yet.
-        ControleLesson::PodeClicar = false;
+        ControleLesson::PodeClicar.fecha();
         lista = LeQuestoes<InfoGameTipo1>();
         temAudio = TemModoAudio("R");
         cursor.Preenche(static_cast<int>(lista.size()));
@@ -93,7 +93,7 @@ protected:
 
     void conteudoRodada()
     {
-        ControleLesson::PodeClicar = false;
+        ControleLesson::PodeClicar.fecha();
         const InfoGameTipo1* q = cursor.Da(lista);
         if (!q) {
             TerminaAtividade();

@@ -76,7 +76,7 @@ public:
     void Abre()
     {
         portao.Fecha();
-        ControleLesson::PodeClicar = true;
+        ControleLesson::PodeClicar.abre();
         Toca();
     }
 
@@ -95,7 +95,7 @@ public:
     // `proxima` shows the next (the pause task runs on `dono`).
     void Responde(engine::Node* dono, bool acertou, std::function<void()> proxima)
     {
-        ControleLesson::PodeClicar = false;
+        ControleLesson::PodeClicar.fecha();
         if (acertou)
             cursor.MarcaRemover();
         Julga(cursor.Atual(), "", acertou, SegueQuestao(dono, cursor, Reabre::Logo, std::move(proxima)));

@@ -85,7 +85,7 @@ void Game_Tipo10::TestarAcerto()
     const InfoGameTipo1* q = cursor.Da(lista);
     if (!q)
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     bool acertou = RespostaCerta(TextoDoBotao(guardaBtn.get()), q->ListaResposta);
     if (acertou) {
         EscreveTexto(CampoPergunta, q->RespostaCompleta);

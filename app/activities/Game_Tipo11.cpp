@@ -56,7 +56,7 @@ void Game_Tipo11::conteudoRodada()
     EscreveTexto(CampoPergunta, q->Pergunta);
     if (auto* f = campo(CampoResposta))
         f->set_text_silently("");
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
 }
 
 void Game_Tipo11::testarAcerto()
@@ -72,7 +72,7 @@ void Game_Tipo11::testarAcerto()
     std::string texto = Apara(f->text());
     if (texto.empty())
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     bool acertou = AlgumItemIgual(texto, q->ListaResposta);
     if (acertou) {
         EscreveTexto(CampoPergunta, q->RespostaCompleta);

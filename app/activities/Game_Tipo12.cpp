@@ -70,7 +70,7 @@ void Game_Tipo12::TestarAcerto(engine::Node* btn)
     const InfoGameTipo12* q = cursor.Da(lista);
     if (!q)
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     // Only this activity's own timers stop: the lesson's uploads and
     // connectivity checks run on the lesson's node and go on.
     if (crono)
@@ -94,7 +94,7 @@ void Game_Tipo12::ProxRodada(bool terminou)
         }
         if (crono)
             crono->Continua();
-        ControleLesson::PodeClicar = true;
+        ControleLesson::PodeClicar.abre();
         return;
     }
     bool fimGame = cursor.Avanca();

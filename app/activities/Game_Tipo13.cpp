@@ -57,7 +57,7 @@ void Game_Tipo13::TestarAcerto(engine::Node* btn)
     const InfoGameTipo13* q = cursor.Da(lista);
     if (!q)
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     stop_tasks();
     // A tap after a wrong answer ends that answer's feedback: "Try Again!"
     // must not stay up over a first right tap, which the lesson is not told about.
@@ -71,7 +71,7 @@ void Game_Tipo13::TestarAcerto(engine::Node* btn)
             s->set_fill(k_verde);
         ++contAcerto;
         if (contAcerto < AcertosNecessarios(q->ListaResposta)) {
-            ControleLesson::PodeClicar = true;
+            ControleLesson::PodeClicar.abre();
             return;
         }
         acertou = true;
@@ -85,7 +85,7 @@ void Game_Tipo13::ProxRodada(bool terminou, bool acertou)
 {
     if (!terminou) {
         // The green button and contAcerto stay: the student goes on from there.
-        ControleLesson::PodeClicar = true;
+        ControleLesson::PodeClicar.abre();
         return;
     }
     bool fimGame = cursor.Avanca();

@@ -125,7 +125,7 @@ void Game_Tipo14::conteudoRodada()
     }
     EscreveTexto(Rotulo(), q->Pergunta);
     instanciaCampos(*q);
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
     if (temAudioPerg || audioPergResp)
         start(tocaPergunta(q->Audio));
 }
@@ -155,7 +155,7 @@ engine::Task<> Game_Tipo14::tocaPergunta(std::shared_ptr<engine::AudioClip> clip
     // A recording that did not download: nothing to wait for.
     if (!clip)
         co_return;
-    ControleLesson::PodeClicar = false;
+    auto vez = ControleLesson::PodeClicar.fecha();
     if (Lesson* l = Lesson::Atual()) {
         if (!alto.no && Box)
             alto.no = engine::NodeRef(Box->find_child("BtnAudio"));
@@ -163,7 +163,7 @@ engine::Task<> Game_Tipo14::tocaPergunta(std::shared_ptr<engine::AudioClip> clip
         engine::Engine::current().start(l->node(), l->TocarAudio(clip));
     }
     co_await engine::wait_seconds(clip->length);
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abreSe(vez);
 }
 
 void Game_Tipo14::TocarAudio()
@@ -188,7 +188,7 @@ void Game_Tipo14::testarAcerto()
             return;
         digitadas.push_back(f->text());
     }
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     bool acertou = Confere(digitadas, q->ListaResposta, Lesson::Review);
     if (acertou)
         cursor.MarcaRemover();

@@ -19,7 +19,7 @@ void Game_Tipo15::on_start()
 {
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     // Nothing is answered while the media load: no question is up yet.
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     lista = LeQuestoes<InfoGameTipo15>();
     cursor.Preenche(static_cast<int>(lista.size()));
     start(tempoDownloadImg());
@@ -54,7 +54,7 @@ void Game_Tipo15::RecuoTopo(float recuo)
 
 void Game_Tipo15::conteudoRodada()
 {
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     RecuoTopo(0);
     const InfoGameTipo15* q = cursor.Da(lista);
     if (!q) {
@@ -72,14 +72,14 @@ void Game_Tipo15::conteudoRodada()
             p->set_native_size();
         }
     }
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
 }
 
 void Game_Tipo15::CliqueResp(engine::Node* btn)
 {
     if (!ControleLesson::PodeClicar)
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     const InfoGameTipo15* q = cursor.Da(lista);
     if (!q)
         return;

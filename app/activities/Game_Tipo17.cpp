@@ -121,7 +121,7 @@ void Game_Tipo17::conteudoRodada()
         return;
     }
     // Nothing is taken while the pieces settle.
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     ArrastarSoltar::Deselecionar();
     LimpaFilhos(BoxBotoes.get());
     quantidadeResposta = 0;
@@ -153,7 +153,7 @@ void Game_Tipo17::TestarAcerto(engine::Node* peca)
     int atual = cursor.Atual();
     if (!ControleLesson::PodeClicar || !peca || atual < 0)
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     const auto& q = lista[static_cast<size_t>(atual)];
     std::string texto = TextoDoBotao(peca);
     int marcados = 0;
@@ -180,7 +180,7 @@ void Game_Tipo17::TestarAcerto(engine::Node* peca)
         mostraTexto();
     }
     if (contAcerto < quantidadeResposta) {
-        ControleLesson::PodeClicar = true;
+        ControleLesson::PodeClicar.abre();
         return;
     }
     EscreveTexto(CampoPergunta.get(), letra ? q.RespostaCompleta : q.ListaResposta.front());

@@ -67,7 +67,7 @@ void Game_Tipo18::conteudoRodada()
     }
     MostraImgLesson(BoxBotoes.get(), lista[static_cast<size_t>(atual)].Imagem);
     portao.Fecha();
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
     tocarAudio();
 }
 
@@ -84,7 +84,7 @@ void Game_Tipo18::TestarAcerto(engine::Node* btn)
     int atual = cursor.Atual();
     if (!ControleLesson::PodeClicar || !btn || atual < 0 || !portao.Ouviu())
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     bool acertou = Confere(TextoDoBotao(btn), lista[static_cast<size_t>(atual)].ListaResposta);
     if (acertou)
         cursor.MarcaRemover();

@@ -56,7 +56,7 @@ void Game_Tipo19::conteudoRodada()
         return;
     }
     // Nothing is taken while the buttons settle.
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     if (ImgResp)
         ImgResp->set_shown(false);
     LimpaFilhos(BoxBotoes.get());
@@ -72,7 +72,7 @@ void Game_Tipo19::TestarAcerto(engine::Node* btn)
     int atual = cursor.Atual();
     if (!ControleLesson::PodeClicar || !btn || atual < 0)
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     bool acertou = btn->name() == std::to_string(atual);
     if (acertou) {
         if (ImgResp) {

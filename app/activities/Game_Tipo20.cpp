@@ -56,7 +56,7 @@ void Game_Tipo20::conteudoRodada()
         return;
     }
     // Nothing is taken while the picture shows.
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     const auto& q = lista[static_cast<size_t>(atual)];
     if (BoxBotoes)
         BoxBotoes->set_shown(false);
@@ -92,10 +92,11 @@ void Game_Tipo20::fimPreview()
 
 engine::Task<> Game_Tipo20::tempoDesativa()
 {
+    auto vez = ControleLesson::PodeClicar.geracao();
     co_await engine::wait_seconds(k_assenta);
     if (BoxBotoes)
         BoxBotoes->set_shown(true);
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abreSe(vez);
 }
 
 void Game_Tipo20::TestarAcerto(engine::Node* btn)
@@ -103,7 +104,7 @@ void Game_Tipo20::TestarAcerto(engine::Node* btn)
     int atual = cursor.Atual();
     if (!ControleLesson::PodeClicar || !btn || atual < 0)
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     const auto& q = lista[static_cast<size_t>(atual)];
     bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
     if (acertou) {

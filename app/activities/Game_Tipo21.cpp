@@ -109,7 +109,7 @@ void Game_Tipo21::conteudoRodada()
             ++k;
         }
     }
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
     instanciouBotoesResp = true;
     start(tempoSom());
 }
@@ -133,7 +133,7 @@ void Game_Tipo21::testarAcerto(engine::Node* btn)
     int atual = cursor.Atual();
     if (!ControleLesson::PodeClicar || !btn || atual < 0 || !portao.Ouviu())
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     const auto& q = lista[static_cast<size_t>(atual)];
     bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
     if (acertou) {

@@ -51,7 +51,7 @@ engine::Task<> Game_Tipo24::tempoDownload()
 void Game_Tipo24::IniciaContagem()
 {
     // No answer is taken before the questions begin.
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     // The start value, then a second each; 0 shows 00 for a second.
     if (auto* c = Contagem::De(CampoCrono.get()))
         c->Inicia(tempoCronoInicial);
@@ -77,7 +77,7 @@ void Game_Tipo24::conteudoRodada()
         return;
     }
     // Closed while the recording plays, the first question's included.
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     EscreveTexto(CampoPergunta.get(), lista[static_cast<size_t>(atual)].Pergunta);
     if (CampoPergunta)
         CampoPergunta->set_shown(true);
@@ -89,7 +89,7 @@ void Game_Tipo24::TestarAcerto(engine::Node* btn)
     int atual = cursor.Atual();
     if (!ControleLesson::PodeClicar || !btn || atual < 0)
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     const auto& q = lista[static_cast<size_t>(atual)];
     bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
     if (acertou)

@@ -59,7 +59,7 @@ void Game_Tipo25::conteudoRodada()
         return;
     }
     // Closed until the question is ready (after its recording, when it plays).
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     const auto& q = lista[static_cast<size_t>(atual)];
     // Buttons beyond the record's answers are hidden rather than left with
     // an earlier question's answers.
@@ -72,7 +72,7 @@ void Game_Tipo25::conteudoRodada()
     if (temAudioPerguntaResposta)
         start(TocaEAbre(q.Audio));
     else
-        ControleLesson::PodeClicar = true;
+        ControleLesson::PodeClicar.abre();
 }
 
 void Game_Tipo25::CliqueResp(engine::Node* btn)
@@ -80,7 +80,7 @@ void Game_Tipo25::CliqueResp(engine::Node* btn)
     int atual = cursor.Atual();
     if (!ControleLesson::PodeClicar || !btn || atual < 0)
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     const auto& q = lista[static_cast<size_t>(atual)];
     bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
     if (acertou)

@@ -23,7 +23,7 @@ void Game_Tipo3::on_start()
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     portao.Liga(node(), BtnSom);
     // Nothing is answered while the media load: no question is up yet.
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     lista = LeQuestoes<InfoGameTipo3>();
     temAudioPR = TemModoAudio("P/R");
     cursor.Preenche(static_cast<int>(lista.size()));
@@ -57,7 +57,7 @@ void Game_Tipo3::Pronto()
 // ---------------------------------------------------------------- a question
 void Game_Tipo3::conteudoRodada()
 {
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     const InfoGameTipo3* q = cursor.Da(lista);
     if (!q) {
         TerminaAtividade();
@@ -66,7 +66,7 @@ void Game_Tipo3::conteudoRodada()
     portao.Fecha();
     EscreveTexto(CampoPergunta, q->Pergunta);
     RotulaBotoes(BoxBotoes.get(), q->ListaResposta, Sobra::Esconde);
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
     start(tempoSom());
 }
 
@@ -97,7 +97,7 @@ void Game_Tipo3::Check()
     const InfoGameTipo3* q = cursor.Da(lista);
     if (!q)
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     int id = cursor.Atual();
     bool acertou = RespostaCerta(respSelecionada, q->ListaResposta);
     if (acertou) {

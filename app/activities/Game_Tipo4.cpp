@@ -87,7 +87,7 @@ void Game_Tipo4::conteudoRodada()
         f->set_text_silently("");
     MostraImgLesson(BoxBotoes.get(), q->Imagem);
     portao.Fecha();
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
 }
 
 void Game_Tipo4::tocarAudio()
@@ -110,7 +110,7 @@ void Game_Tipo4::testarAcerto()
     std::string texto = NormalizaDitado(f->text());
     if (texto.empty())
         return;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     ControleInfos::Debug("RESPOSTA: " + texto);
     bool acertou = AlgumItemIgual(texto, q->ListaResposta);
     if (acertou) {

@@ -84,11 +84,11 @@ void LigaGrade(engine::Node* caixa, bool ligada)
 
 engine::Task<> AssentaGrade(engine::NodeRef caixa, double segundos)
 {
-    ControleLesson::PodeClicar = false;
+    auto vez = ControleLesson::PodeClicar.fecha();
     LigaGrade(caixa.get(), true);
     co_await engine::wait_seconds(segundos);
     LigaGrade(caixa.get(), false);
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abreSe(vez);
 }
 
 } // namespace app

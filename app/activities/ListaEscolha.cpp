@@ -34,7 +34,7 @@ void ListaEscolha::Mostra(const std::string& pergunta, const std::vector<std::st
             ++k;
         }
     }
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
 }
 
 void ListaEscolha::CliqueCheckBox()
@@ -61,7 +61,7 @@ std::optional<bool> ListaEscolha::Check(const std::vector<std::string>& resposta
     // activity cannot stall on it.
     if (respSelecionada.empty() && TemOpcao(respostas))
         return std::nullopt;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     bool acertou = !respSelecionada.empty() && !respostas.empty() && respSelecionada == respostas.front();
     if (acertou)
         EscreveTexto(CampoPergunta, completa);
@@ -73,7 +73,7 @@ void ListaEscolha::OutraTentativa(engine::Node* dono)
 {
     EscreveTexto(CampoSelect, Legenda);
     if (EsperaAposErro <= 0 || !dono) {
-        ControleLesson::PodeClicar = true;
+        ControleLesson::PodeClicar.abre();
         return;
     }
     engine::Engine::current().start(dono, TempoClick(EsperaAposErro));

@@ -52,7 +52,7 @@ public:
         if (acerto)
             Acinzenta(*btn);
         Julga(rodada, "", acerto, SegueQuestao(this->node(), cursor, Reabre::Logo, [this] {
-            ControleLesson::PodeClicar = true;
+            ControleLesson::PodeClicar.abre();
             TocarSom();
         }));
     }
@@ -62,7 +62,7 @@ public:
         cursor.Preenche(k_questoes);
         portao.Liga(this->node(), BtnSom);
         // Nothing is played or answered while the recordings load.
-        ControleLesson::PodeClicar = false;
+        ControleLesson::PodeClicar.fecha();
         if (ControleLesson::ListaConteudoAtividade.empty()) {
             AtividadePronta();
             TerminaAtividade();
@@ -100,7 +100,7 @@ private:
         if (!co_await cadeia)
             co_return;
         AtividadePronta();
-        ControleLesson::PodeClicar = true;
+        ControleLesson::PodeClicar.abre();
         TocarSom();
     }
 

@@ -12,7 +12,7 @@ namespace app {
 
 void ControleLesson::ValoresIniciais()
 {
-    PodeClicar = false;
+    PodeClicar.fecha();
     NomeJogo.clear();
     ListaConteudoAtividade.clear();
     TituloAtividade.clear();

@@ -8,6 +8,7 @@
 // preference key "SaveScore_" + IdLivro; every change is written at once.
 #pragma once
 
+#include "app/lesson/Portao.h"
 #include "engine/Services.h"
 #include "engine/Task.h"
 
@@ -52,7 +53,7 @@ public:
     using Save = SaveScore;
 
     // ------------------------------------------------------------ lesson state
-    static inline bool PodeClicar { false };            // the input gate
+    static inline Portao PodeClicar;                     // the input gate
     static inline std::string NomeJogo;                  // "TipoJogo_" + type
     static inline std::vector<std::string> ListaConteudoAtividade;   // the lesson's records
     static inline std::string TituloAtividade;

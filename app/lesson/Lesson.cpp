@@ -117,7 +117,7 @@ void Lesson::AbreTela()
     Review = false;
     m_completouTudo = false;
     m_listaReview.clear();
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
     // A restart left by the previous lesson's activity must not fire here.
     Recomecar = {};
 
@@ -240,7 +240,7 @@ engine::SoundPlayer* Lesson::Tocador()
 // ---------------------------------------------------------------- judging
 engine::Task<> Lesson::VerificarAcerto(int32_t id, std::string titulo, bool acerto, std::function<void(bool)> proxRodada)
 {
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     bool terminou = false;
     if (acerto) {
         ++Acerto;
@@ -416,14 +416,14 @@ engine::Task<> Lesson::TocarSomDidatico(engine::Node*, std::shared_ptr<engine::A
     if (!Audio)
         co_return;
     m_tocandoAudio = true;
-    ControleLesson::PodeClicar = false;
+    auto vez = ControleLesson::PodeClicar.fecha();
     if (auto* p = Tocador()) {
         p->clip = Audio;
         p->play();
     }
     co_await engine::wait_seconds(Audio->length);
     m_tocandoAudio = false;
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abreSe(vez);
 }
 
 engine::Task<> Lesson::TocarAudio(std::shared_ptr<engine::AudioClip> Audio)

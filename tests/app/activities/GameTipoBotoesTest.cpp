@@ -293,14 +293,14 @@ TEST_F(GameTipoBotoesTest, Type12ATimeOutWhileTheGateIsClosedIsIgnoredUntilTheNe
     com({ { "Q1", "a|b|c", "A", "" } });
     abre("TipoJogo_12");
     ASSERT_TRUE(portaAberta());
-    ControleLesson::PodeClicar = false;   // held, as by a teaching sound
+    ControleLesson::PodeClicar.fecha();   // held, as by a teaching sound
     avanca(15.05);
     EXPECT_EQ(crono(), "00");
     EXPECT_FALSE(feedback(1));
     EXPECT_TRUE(engine->screens().find_single<app::Game_Tipo12>()->ZerouTempo());
     avanca(3);
     EXPECT_EQ(crono(), "00");   // it does not start again by itself
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
     aperta(box(), "b");
     EXPECT_TRUE(feedback(1));
     avanca(1.05);

@@ -2,6 +2,7 @@
 // sounds and the input gate, and the uploads it starts.
 #include "tests/app/lesson/LessonScreenFixture.h"
 
+#include "app/activities/AtividadeBase.h"
 #include "app/lesson/Score.h"
 
 using app::ControleInfos;
@@ -20,7 +21,7 @@ TEST_F(LessonScreenTest, OpeningFillsTheHeaderAndStartsCounting)
     Lesson::Acerto = 3;
     Lesson::Erro = 1;
     Lesson::Review = true;
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     abre("TipoJogo_1");
     EXPECT_EQ(texto(lesson().CampoTitulo), "Daily routines");
     EXPECT_EQ(texto(lesson().CampoLivro), "English Time 12");
@@ -197,7 +198,7 @@ TEST_F(LessonScreenTest, GateClosesWhileJudgingAndBlocksTheScreenButtons)
 {
     questoes(2);
     abre("TipoJogo_0");
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
     lesson().Julga(0, "", true, [](bool) { });
     EXPECT_FALSE(ControleLesson::PodeClicar);
     lesson().HabilitaCenaScore();
@@ -208,6 +209,32 @@ TEST_F(LessonScreenTest, GateClosesWhileJudgingAndBlocksTheScreenButtons)
     // Judging leaves opening the gate to the activity.
     avanca(2);
     EXPECT_FALSE(ControleLesson::PodeClicar);
+}
+
+// An older question's wait that ends after a newer one took the gate leaves
+// the gate as the newer one set it: still settling, or judging an answer.
+TEST_F(LessonScreenTest, AStaleWaitDoesNotReopenTheGateOfANewerQuestion)
+{
+    questoes(2);
+    abre("TipoJogo_0");
+    auto& porta = ControleLesson::PodeClicar;
+
+    porta.fecha();   // a first wrong answer: answers again after 2 s
+    engine->start(lesson().node(), app::TempoClick(2.0));
+    avanca(1.0);
+    engine->start(lesson().node(), app::TempoDesativa(engine::NodeRef(), {}, 1.5));   // the next question settles
+    avanca(1.2);
+    EXPECT_FALSE(porta) << "the older wait ended inside the newer settle";
+    avanca(0.5);
+    EXPECT_TRUE(porta);
+
+    porta.fecha();
+    engine->start(lesson().node(), app::TempoClick(2.0));
+    avanca(1.0);
+    porta.abre();    // the next question is up...
+    porta.fecha();   // ...and its answer is being judged
+    avanca(1.2);
+    EXPECT_FALSE(porta);
 }
 
 TEST_F(LessonScreenTest, FeedbackHidesAtExactlyTwoSeconds)
@@ -397,7 +424,7 @@ TEST_F(LessonScreenTest, TeachingSoundClosesTheGateForItsLength)
     auto clip = std::make_shared<engine::AudioClip>();
     clip->length = 1.5;
     clip->name = "fala";
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
     engine->start(lesson().node(), lesson().TocarSomDidatico(nullptr, clip));
     EXPECT_FALSE(ControleLesson::PodeClicar);
     EXPECT_TRUE(lesson().TocandoAudio());
@@ -411,7 +438,7 @@ TEST_F(LessonScreenTest, TeachingSoundClosesTheGateForItsLength)
     EXPECT_FALSE(lesson().TocandoAudio());
 
     // No clip (its download failed): nothing plays and the gate stays.
-    ControleLesson::PodeClicar = false;
+    ControleLesson::PodeClicar.fecha();
     engine->start(lesson().node(), lesson().TocarSomDidatico(nullptr, nullptr));
     engine->start(lesson().node(), lesson().TocarAudio(nullptr));
     EXPECT_FALSE(ControleLesson::PodeClicar);
@@ -425,7 +452,7 @@ TEST_F(LessonScreenTest, ScoreScreenOpensOnTopAndGoesBack)
     questoes(2);
     abre("TipoJogo_0");
     lesson().RetirarCanvas();
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
     lesson().HabilitaCenaScore();
     ASSERT_TRUE(engine->screens().is_open("Score"));
     EXPECT_EQ(engine->screens().active(), "Lesson");

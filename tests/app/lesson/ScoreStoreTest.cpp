@@ -50,7 +50,7 @@ protected:
 TEST_F(ScoreStore, LessonStateStartsEmpty)
 {
     ControleLesson::NomeJogo = "TipoJogo_3";
-    ControleLesson::PodeClicar = true;
+    ControleLesson::PodeClicar.abre();
     ControleLesson::ValoresIniciais();
     EXPECT_FALSE(ControleLesson::PodeClicar);
     EXPECT_FALSE(ControleLesson::Espanhol);
