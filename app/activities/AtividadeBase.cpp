@@ -184,22 +184,28 @@ engine::Task<> TocaEAbre(std::shared_ptr<engine::AudioClip> gravacao, double esp
     ControleLesson::PodeClicar.abreSe(vez);
 }
 
-std::function<void(bool)> SegueQuestao(engine::Node* dono, CursorQuestao& cursor, Reabre reabre,
-    std::function<void()> proxima, GravacaoDe gravacao, double pausa)
+void SegueQuestao(engine::Component& dono, CursorQuestao& cursor, bool terminou, double esperaReabre, Adiante adiante)
 {
-    return [dono, &cursor, reabre, proxima = std::move(proxima), gravacao = std::move(gravacao), pausa](bool terminou) {
-        auto& e = engine::Engine::current();
-        if (!terminou) {
-            if (reabre == Reabre::Logo)
-                ControleLesson::PodeClicar.abre();
-            else
-                e.start(dono, TempoClick(2.0));
-            return;
-        }
-        bool fim = cursor.Avanca();
-        int anterior = cursor.Anterior();
-        std::shared_ptr<engine::AudioClip> clip = gravacao && anterior >= 0 ? gravacao(anterior) : nullptr;
-        e.start(dono, PausaProxRodada(fim, std::move(clip), proxima, pausa));
+    if (!terminou) {
+        if (esperaReabre <= 0)
+            ControleLesson::PodeClicar.abre();
+        else
+            dono.start(TempoClick(esperaReabre));
+        return;
+    }
+    bool fim = cursor.Avanca();
+    int anterior = cursor.Anterior();
+    std::shared_ptr<engine::AudioClip> clip = adiante.gravacao && anterior >= 0 ? adiante.gravacao(anterior) : nullptr;
+    if (fim && adiante.fim)
+        dono.start(PausaProxRodada(false, std::move(clip), std::move(adiante.fim), adiante.pausa));
+    else
+        dono.start(PausaProxRodada(fim, std::move(clip), std::move(adiante.proxima), adiante.pausa));
+}
+
+std::function<void(bool)> Seguir(engine::Component& dono, CursorQuestao& cursor, double esperaReabre, Adiante adiante)
+{
+    return [&dono, &cursor, esperaReabre, adiante = std::move(adiante)](bool terminou) {
+        SegueQuestao(dono, cursor, terminou, esperaReabre, adiante);
     };
 }
 

@@ -15,15 +15,16 @@
 //   answer:    return unless ControleLesson::PodeClicar; close it; decide;
 //              if right: cursor.MarcaRemover(); then
 //              Julga(id = cursor.Atual(), titulo, acerto, callback).
-//   callback:  SegueQuestao(node(), cursor, ...): false -> the gate opens
-//              at once or after TempoClick(2); true -> cursor.Avanca(),
-//              then PausaProxRodada(fim, clip, next) on node().
+//   callback:  SegueQuestao(*this, cursor, terminou, espera, ...): still
+//              open -> the gate opens after `espera` (0: at once); ended ->
+//              cursor.Avanca(), then the pause and the next question.
 //   Recomecar: cursor.Recomeca(); show cursor.Atual().
 // Every task is started on the activity's own node, so it ends with it.
 #pragma once
 
 #include "app/lesson/ControleLesson.h"
 #include "app/lesson/Lesson.h"
+#include "app/lesson/Ritmo.h"
 #include "app/server/RegistroAtividade.h"
 #include "engine/Engine.h"
 #include "engine/Task.h"
@@ -33,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -152,13 +154,14 @@ void AtividadePronta();
 void TerminaAtividade();
 
 // ---------------------------------------------------------------- pauses
-// After a first wrong answer: waits, then opens the gate.
-engine::Task<> TempoClick(double segundos = 2.0);
+// After a first wrong answer: waits, then opens the gate (unless something
+// took it meanwhile).
+engine::Task<> TempoClick(double segundos = k_esperaNovaTentativa);
 // After a question ended: plays `gravacao` through the lesson (when there is
 // one) and waits its length, waits `pausa`, then FimGame() when `fimGame`,
 // else `proxima()`.
 engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> gravacao, std::function<void()> proxima,
-    double pausa = 2.0);
+    double pausa = k_pausaProxima);
 
 // ---------------------------------------------------------------- going on
 // Opening a question with its recording, and going on after a judged
@@ -172,20 +175,33 @@ engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> 
 // a lesson screen), then after `espera` seconds the gate opens.
 engine::Task<> TocaEAbre(std::shared_ptr<engine::AudioClip> gravacao, double espera = 0);
 
-// How a question still open takes answers again.
-enum class Reabre {
-    Logo,     // at once: the next tap counts
-    Depois,   // after TempoClick's two seconds
-};
-
 // The recording played in the pause, for the question that ended (its
 // record index); none: the pause is silent.
 using GravacaoDe = std::function<std::shared_ptr<engine::AudioClip>(int anterior)>;
 
-// The callback for Julga, for an activity on `dono` (its tasks run there)
-// whose `cursor` outlives it.
-std::function<void(bool)> SegueQuestao(engine::Node* dono, CursorQuestao& cursor, Reabre reabre,
-    std::function<void()> proxima, GravacaoDe gravacao = {}, double pausa = 2.0);
+// What comes after an ended question: `proxima` shows the next one, after
+// the pause (and the recording `gravacao` gives, when it gives one); `fim`
+// runs after the last one (none: the game ends).
+struct Adiante {
+    Adiante(std::function<void()> proxima = {}, GravacaoDe gravacao = {}, double pausa = k_pausaProxima,
+        std::function<void()> fim = {})
+        : proxima(std::move(proxima)), gravacao(std::move(gravacao)), pausa(pausa), fim(std::move(fim))
+    {
+    }
+    std::function<void()> proxima;
+    GravacaoDe gravacao;
+    double pausa;
+    std::function<void()> fim;
+};
+
+// Going on after a judged answer, for the activity `dono` (its tasks run
+// in its group) whose `cursor` outlives them: a question still open
+// (`terminou` false) takes answers again after `esperaReabre` seconds (0:
+// at once); an ended one moves the cursor on and, after the pause, goes on
+// as `adiante` says.
+void SegueQuestao(engine::Component& dono, CursorQuestao& cursor, bool terminou, double esperaReabre, Adiante adiante = {});
+// The same, as the callback Julga takes.
+std::function<void(bool)> Seguir(engine::Component& dono, CursorQuestao& cursor, double esperaReabre, Adiante adiante);
 
 // ---------------------------------------------------------------- answer buttons
 // 0 .. n-1 in a fresh random order (Randomizar).
@@ -218,7 +234,7 @@ void MostraImgLesson(engine::Node* box, const std::shared_ptr<engine::Image>& im
 // settling time would hit a button still moving), the box's vertical layout
 // is on for `segundos` (it places the shown buttons), then off (they keep
 // the places it gave them), the gate opens and `pronto` runs.
-engine::Task<> TempoDesativa(engine::NodeRef box, std::function<void()> pronto = {}, double segundos = 0.1);
+engine::Task<> TempoDesativa(engine::NodeRef box, std::function<void()> pronto = {}, double segundos = k_assenta);
 
 // ---------------------------------------------------------------- speaker
 // The button that plays a recording again: while a recording it started

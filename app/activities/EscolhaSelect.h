@@ -97,7 +97,7 @@ protected:
     // The select field's caption while nothing is picked.
     static constexpr const char* k_select = "Select";
     // After a wrong first pick: the wait before the gate opens again.
-    static constexpr double k_esperaAposErro = 2.0;
+    static constexpr double k_esperaAposErro = k_esperaNovaTentativa;
     // The records, and whether the activity has recordings.
     void PreencheLista()
     {
@@ -153,13 +153,13 @@ private:
     void ProxRodada(bool terminou, bool acertou)
     {
         if (!terminou) {
-            escolha.OutraTentativa(this->node());
+            escolha.OutraTentativa(*this, cursor);
             return;
         }
-        bool fimGame = cursor.Avanca();
-        const Q* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
-        auto gravacao = anterior ? anterior->Audio : nullptr;
-        this->start(PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }));
+        SegueQuestao(*this, cursor, true, 0, { [this] { conteudoRodada(); }, [this, acertou](int anterior) {
+            const Q* q = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
+            return q && cursor.Anterior() == anterior ? q->Audio : nullptr;
+        } });
     }
 
     // ------------------------------------------------------------ own state

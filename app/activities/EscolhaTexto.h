@@ -51,10 +51,10 @@ public:
             EscreveTexto(CampoPergunta, self().TextoCompleto(*q));
             cursor.MarcaRemover();
         }
-        Julga(cursor.Atual(), q->Pergunta, acertou, SegueQuestao(this->node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, [this, acertou](int) {
+        Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
             const InfoGameTipo1* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
             return anterior ? anterior->Audio : nullptr;
-        }));
+        } }));
     }
 
     void Recomecar()

@@ -92,13 +92,13 @@ public:
     bool Aceita() { return ControleLesson::PodeClicar && Atual() && portao.Ouviu(); }
 
     // Judges the current question; after an ended one and the pause,
-    // `proxima` shows the next (the pause task runs on `dono`).
-    void Responde(engine::Node* dono, bool acertou, std::function<void()> proxima)
+    // `proxima` shows the next (the pause runs in `dono`).
+    void Responde(engine::Component& dono, bool acertou, std::function<void()> proxima)
     {
         ControleLesson::PodeClicar.fecha();
         if (acertou)
             cursor.MarcaRemover();
-        Julga(cursor.Atual(), "", acertou, SegueQuestao(dono, cursor, Reabre::Logo, std::move(proxima)));
+        Julga(cursor.Atual(), "", acertou, Seguir(dono, cursor, 0, { std::move(proxima) }));
     }
 
     // ------------------------------------------------------------ own state

@@ -92,7 +92,7 @@ void Game_Tipo10::TestarAcerto()
         cursor.MarcaRemover();
     }
     // After a first wrong answer the tapped answer and its preview stay: Check may submit it again.
-    Julga(cursor.Atual(), q->Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Logo, [this] { conteudoRodada(); }));
+    Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, 0, { [this] { conteudoRodada(); } }));
 }
 
 void Game_Tipo10::Recomecar()

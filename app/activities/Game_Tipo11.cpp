@@ -78,10 +78,10 @@ void Game_Tipo11::testarAcerto()
         EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
     }
-    Julga(cursor.Atual(), q->Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, [this, acertou](int) {
+    Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
         const InfoTipo11* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
         return anterior ? anterior->Audio : nullptr;
-    }));
+    } }));
 }
 
 void Game_Tipo11::Recomecar()

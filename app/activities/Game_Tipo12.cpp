@@ -94,11 +94,8 @@ void Game_Tipo12::ProxRodada(bool terminou)
         }
         if (crono)
             crono->Continua();
-        ControleLesson::PodeClicar.abre();
-        return;
     }
-    bool fimGame = cursor.Avanca();
-    start(PausaProxRodada(fimGame, nullptr, [this] { conteudoRodada(); }));
+    SegueQuestao(*this, cursor, terminou, 0, { [this] { conteudoRodada(); } });
 }
 
 void Game_Tipo12::Recomecar()

@@ -83,15 +83,11 @@ void Game_Tipo13::TestarAcerto(engine::Node* btn)
 
 void Game_Tipo13::ProxRodada(bool terminou, bool acertou)
 {
-    if (!terminou) {
-        // The green button and contAcerto stay: the student goes on from there.
-        ControleLesson::PodeClicar.abre();
-        return;
-    }
-    bool fimGame = cursor.Avanca();
-    const InfoGameTipo13* anterior = acertou ? cursor.AnteriorDa(lista) : nullptr;
-    auto gravacao = anterior ? anterior->Audio : nullptr;
-    start(PausaProxRodada(fimGame, gravacao, [this] { conteudoRodada(); }));
+    // Still open: the green button and contAcerto stay, the student goes on from there.
+    SegueQuestao(*this, cursor, terminou, 0, { [this] { conteudoRodada(); }, [this, acertou](int) {
+        const InfoGameTipo13* anterior = acertou ? cursor.AnteriorDa(lista) : nullptr;
+        return anterior ? anterior->Audio : nullptr;
+    } });
 }
 
 void Game_Tipo13::Recomecar()

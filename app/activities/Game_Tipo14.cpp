@@ -197,22 +197,20 @@ void Game_Tipo14::testarAcerto()
 
 void Game_Tipo14::ProxRodada(bool terminou, bool acertou)
 {
-    if (!terminou) {
-        start(TempoClick(2.0));
-        return;
-    }
-    const InfoTipo14* q = acertou ? cursor.Da(lista) : nullptr;
+    const InfoTipo14* q = terminou && acertou ? cursor.Da(lista) : nullptr;
     if (q)
         EscreveTexto(Rotulo(), q->RespostaCompleta);
-    bool fimGame = cursor.Avanca();
     auto gravacao = q && (temAudioResp || audioPergResp) ? q->AudioResp : nullptr;
-    start(PausaProxRodada(false, gravacao, [this, fimGame] {
-        limparCampos();
-        if (fimGame)
-            TerminaAtividade();
-        else
+    SegueQuestao(*this, cursor, terminou, k_esperaNovaTentativa, {
+        [this] {
+            limparCampos();
             conteudoRodada();
-    }));
+        },
+        [gravacao](int) { return gravacao; }, k_pausaProxima,
+        [this] {
+            limparCampos();
+            TerminaAtividade();
+        } });
 }
 
 void Game_Tipo14::Recomecar()

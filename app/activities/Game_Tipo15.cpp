@@ -86,7 +86,7 @@ void Game_Tipo15::CliqueResp(engine::Node* btn)
     bool acertou = RespostaCerta(TextoDoBotao(btn), q->ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
-    Julga(cursor.Atual(), q->Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }));
+    Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); } }));
 }
 
 void Game_Tipo15::Recomecar()

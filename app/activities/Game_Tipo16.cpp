@@ -156,14 +156,14 @@ void Game_Tipo16::conteudoRodada()
 void Game_Tipo16::testarAcerto(int id)
 {
     if (escuta.Aceita())
-        escuta.Responde(node(), id == escuta.cursor.Atual(), [this] { conteudoRodada(); });
+        escuta.Responde(*this, id == escuta.cursor.Atual(), [this] { conteudoRodada(); });
 }
 
 void Game_Tipo16::testarAcerto2(const std::string& nome)
 {
     if (escuta.Aceita()) {
         const auto& itens = escuta.Atual()->ListaResposta;
-        escuta.Responde(node(), !itens.empty() && nome == itens.front(), [this] { conteudoRodada(); });
+        escuta.Responde(*this, !itens.empty() && nome == itens.front(), [this] { conteudoRodada(); });
     }
 }
 

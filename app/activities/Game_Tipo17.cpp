@@ -192,7 +192,7 @@ void Game_Tipo17::Responde(bool acertou, bool completa)
 {
     int atual = cursor.Atual();
     Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou,
-        SegueQuestao(node(), cursor, completa ? Reabre::Logo : Reabre::Depois, [this] { conteudoRodada(); }));
+        Seguir(*this, cursor, completa ? 0 : k_esperaNovaTentativa, { [this] { conteudoRodada(); } }));
 }
 
 void Game_Tipo17::Recomecar()

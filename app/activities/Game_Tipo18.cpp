@@ -88,7 +88,7 @@ void Game_Tipo18::TestarAcerto(engine::Node* btn)
     bool acertou = Confere(TextoDoBotao(btn), lista[static_cast<size_t>(atual)].ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
-    Julga(atual, "", acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }));
+    Julga(atual, "", acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); } }));
 }
 
 void Game_Tipo18::Recomecar()

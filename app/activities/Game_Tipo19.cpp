@@ -81,7 +81,7 @@ void Game_Tipo19::TestarAcerto(engine::Node* btn)
         }
         cursor.MarcaRemover();
     }
-    Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Logo, [this] { conteudoRodada(); }));
+    Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou, Seguir(*this, cursor, 0, { [this] { conteudoRodada(); } }));
 }
 
 void Game_Tipo19::Recomecar()

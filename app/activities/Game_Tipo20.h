@@ -35,7 +35,6 @@ public:
     engine::NodeRef BoxBotoes;   // hidden at start; its direct children are the answer buttons
     engine::Event<> FuncaoRecomecar;
 
-    static constexpr double k_assenta = 0.1;
 
     // ------------------------------------------------------------ operations
     void TestarAcerto(engine::Node* btn);

@@ -145,26 +145,17 @@ void Game_Tipo21::testarAcerto(engine::Node* btn)
             btn->queue_free();
         }
     }
-    Julga(atual, Legenda(ControleLesson::IdLivro, atual), acertou, [this, acertou](bool terminou) {
-        if (!terminou) {
-            start(TempoClick(2.0));
-            return;
-        }
-        bool fim = cursor.Avanca();
-        std::shared_ptr<engine::AudioClip> gravacao;
-        int anterior = cursor.Anterior();
-        if (temAudioPR && acertou && anterior >= 0)
-            gravacao = lista[static_cast<size_t>(anterior)].AudioResposta;
-        start(PausaProxRodada(false, gravacao, [this, fim] {
-            if (!fim) {
-                conteudoRodada();
-                return;
-            }
-            LimpaFilhos(BoxBotoes.get());
-            instanciouBotoesResp = false;
-            TerminaAtividade();
-        }));
-    });
+    Julga(atual, Legenda(ControleLesson::IdLivro, atual), acertou,
+        Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); },
+            [this, acertou](int anterior) {
+                return temAudioPR && acertou ? lista[static_cast<size_t>(anterior)].AudioResposta : nullptr;
+            },
+            k_pausaProxima,
+            [this] {
+                LimpaFilhos(BoxBotoes.get());
+                instanciouBotoesResp = false;
+                TerminaAtividade();
+            } }));
 }
 
 void Game_Tipo21::Recomecar()

@@ -94,7 +94,7 @@ void Game_Tipo24::TestarAcerto(engine::Node* btn)
     bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
-    Julga(atual, q.Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, {}, k_pausa));
+    Julga(atual, q.Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, {}, k_pausa }));
 }
 
 void Game_Tipo24::Recomecar()

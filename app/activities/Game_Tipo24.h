@@ -36,7 +36,6 @@ public:
     engine::NodeRef CampoCrono;
     engine::Event<> FuncaoRecomecar;
 
-    static constexpr double k_assenta = 0.1;
     static constexpr double k_pausa = 1.0;
 
     // ------------------------------------------------------------ operations

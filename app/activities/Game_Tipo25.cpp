@@ -86,10 +86,10 @@ void Game_Tipo25::CliqueResp(engine::Node* btn)
     if (acertou)
         cursor.MarcaRemover();
     std::string titulo = k_prefixo + std::to_string(Lesson::Rodada + 1);
-    Julga(atual, titulo, acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, [this, acertou](int anterior) {
+    Julga(atual, titulo, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) {
         const auto& r = lista[static_cast<size_t>(anterior)];
         return acertou ? (temAudioPerguntaResposta ? r.AudioResp : r.Audio) : nullptr;
-    }));
+    } }));
 }
 
 void Game_Tipo25::Recomecar()

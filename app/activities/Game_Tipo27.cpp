@@ -87,7 +87,7 @@ void Game_Tipo27::colocarImagens()
 void Game_Tipo27::testarAcerto(int indice)
 {
     if (escuta.Aceita() && indice >= 0 && indice < static_cast<int>(figurasQuestao.size()))
-        escuta.Responde(node(), indice == 0, [this] { conteudoRodada(); });
+        escuta.Responde(*this, indice == 0, [this] { conteudoRodada(); });
 }
 
 void Game_Tipo27::Recomecar()

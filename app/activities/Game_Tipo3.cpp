@@ -105,10 +105,10 @@ void Game_Tipo3::Check()
         cursor.MarcaRemover();
     }
     // A first wrong answer reopens the same question, without listening again.
-    Julga(id, "Question " + std::to_string(id + 1), acertou, SegueQuestao(node(), cursor, Reabre::Depois, [this] { conteudoRodada(); }, [this, acertou](int) {
+    Julga(id, "Question " + std::to_string(id + 1), acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
         const InfoGameTipo3* anterior = temAudioPR && acertou ? cursor.AnteriorDa(lista) : nullptr;
         return anterior ? anterior->AudioResposta : nullptr;
-    }));
+    } }));
 }
 
 void Game_Tipo3::Recomecar()

@@ -118,7 +118,7 @@ void Game_Tipo4::testarAcerto()
         cursor.MarcaRemover();
     }
     // After a first wrong answer the typed text stays for correction.
-    Julga(cursor.Atual(), q->Pergunta, acertou, SegueQuestao(node(), cursor, Reabre::Logo, [this] { conteudoRodada(); }));
+    Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, 0, { [this] { conteudoRodada(); } }));
 }
 
 void Game_Tipo4::Recomecar()

@@ -68,7 +68,7 @@ void LigaGrade(engine::Node* caixa, bool ligada);
 // After laying out the buttons of `caixa`: the gate closes, the grid places
 // them for `segundos`, then goes off (they keep their places, a dragged
 // piece is not pulled back) and the gate opens.
-engine::Task<> AssentaGrade(engine::NodeRef caixa, double segundos = 0.1);
+engine::Task<> AssentaGrade(engine::NodeRef caixa, double segundos = k_assenta);
 
 } // namespace app
 

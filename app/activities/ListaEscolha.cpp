@@ -69,14 +69,10 @@ std::optional<bool> ListaEscolha::Check(const std::vector<std::string>& resposta
     return acertou;
 }
 
-void ListaEscolha::OutraTentativa(engine::Node* dono)
+void ListaEscolha::OutraTentativa(engine::Component& dono, CursorQuestao& cursor)
 {
     EscreveTexto(CampoSelect, Legenda);
-    if (EsperaAposErro <= 0 || !dono) {
-        ControleLesson::PodeClicar.abre();
-        return;
-    }
-    engine::Engine::current().start(dono, TempoClick(EsperaAposErro));
+    SegueQuestao(dono, cursor, false, EsperaAposErro);
 }
 
 } // namespace app

@@ -9,6 +9,7 @@
 // shows only as many as there are entries, chosen by the shuffle.
 #pragma once
 
+#include "app/lesson/Ritmo.h"
 #include "engine/Node.h"
 
 #include <optional>
@@ -17,12 +18,14 @@
 
 namespace app {
 
+class CursorQuestao;
+
 class ListaEscolha {
 public:
     // ------------------------------------------------------------ settings
     std::string Legenda { "Select" };
     // After a wrong first pick: the wait before the gate opens again (0: at once).
-    double EsperaAposErro { 2.0 };
+    double EsperaAposErro { k_esperaNovaTentativa };
 
     // ------------------------------------------------------------ bound by the activity
     engine::NodeRef CampoPergunta;   // may be empty (type 7 writes no question text)
@@ -43,8 +46,8 @@ public:
     // for `completa`. The select field keeps showing the pick.
     std::optional<bool> Check(const std::vector<std::string>& respostas, const std::string& completa);
     // After a wrong first pick: the caption comes back, and the gate opens
-    // after EsperaAposErro (a task on `dono`).
-    void OutraTentativa(engine::Node* dono);
+    // after EsperaAposErro (a task of `dono`).
+    void OutraTentativa(engine::Component& dono, CursorQuestao& cursor);
 
     const std::string& RespSelecionada() const { return respSelecionada; }
 

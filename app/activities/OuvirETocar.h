@@ -51,10 +51,10 @@ public:
         bool acerto = btn->name() == "Btn_" + std::to_string(rodada);
         if (acerto)
             Acinzenta(*btn);
-        Julga(rodada, "", acerto, SegueQuestao(this->node(), cursor, Reabre::Logo, [this] {
+        Julga(rodada, "", acerto, Seguir(*this, cursor, 0, { [this] {
             ControleLesson::PodeClicar.abre();
             TocarSom();
-        }));
+        } }));
     }
 
     void on_start() override

@@ -254,8 +254,8 @@ engine::Task<> Lesson::VerificarAcerto(int32_t id, std::string titulo, bool acer
     } else {
         TocaFeedback(1);
         ++m_contErroRodada;
-        MostraFeedback(1, m_contErroRodada >= 2);
-        if (m_contErroRodada >= 2) {
+        MostraFeedback(1, m_contErroRodada >= k_tentativas);
+        if (m_contErroRodada >= k_tentativas) {
             if (!Review) {
                 ++Erro;
                 InfoReview entrada;

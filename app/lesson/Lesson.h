@@ -12,6 +12,7 @@
 // by the lesson screen's node, so they end with the screen.
 #pragma once
 
+#include "app/lesson/Ritmo.h"
 #include "engine/Components.h"
 #include "engine/Design.h"
 #include "engine/Task.h"
@@ -80,7 +81,6 @@ public:
     // "Sair da atividade?" with Sim / Não, asked before the lesson is left.
     engine::NodeRef PainelSair;
 
-    static constexpr double k_tempoFeedback = 2.0;
     static constexpr int k_porcentagemVitoria = 70;
 
     // ------------------------------------------------------------ operations for the activity types
