@@ -30,6 +30,9 @@ public:
     {
         global_init();
         m_multi = curl_multi_init();
+        // Requests overlap on a few kept-alive connections per host (more wait
+        // for a free one), or on one when the server multiplexes.
+        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, k_connections_per_host);
         m_share = curl_share_init();
         // Only the worker thread touches these, so the share needs no locks.
         curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
@@ -52,6 +55,8 @@ public:
         curl_multi_cleanup(m_multi);
         curl_share_cleanup(m_share);
     }
+
+    static constexpr long k_connections_per_host = 6;
 
     // ------------------------------------------------------------ main thread
     RequestId get(const std::string& url, Done done) override

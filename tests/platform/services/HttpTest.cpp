@@ -277,6 +277,26 @@ TEST_F(HttpTest, RepeatedRequestsReuseOneConnection)
     EXPECT_EQ(s_ports.size(), 1u);
 }
 
+TEST_F(HttpTest, RequestsOverlapOnAFewConnectionsThatStayInUse)
+{
+    auto http = platform::make_curl_http(ca());
+    constexpr int k_requests = 8, k_per_host = 6;
+    int answered = 0;
+    for (int i = 0; i < k_requests; ++i)
+        http->get(url("/hold"), [&](engine::HttpReply r) { answered += r.ok() && r.body == "late"; });
+    // Held by the server all at once: they are in flight side by side.
+    wait_until_held(k_per_host);
+    {
+        std::lock_guard lock(s_mutex);
+        EXPECT_EQ(s_held, k_per_host) << "no more connections than the cap";
+    }
+    release_held();
+    serve(*http, [&] { return answered == k_requests; });
+    EXPECT_EQ(answered, k_requests);
+    std::lock_guard lock(s_mutex);
+    EXPECT_EQ(s_ports.size(), size_t(k_per_host)) << "the waiting requests reuse the same connections";
+}
+
 TEST_F(HttpTest, CancelledRequestNeverCallsBack)
 {
     auto http = platform::make_curl_http(ca());
