@@ -157,7 +157,8 @@ public:
     // the book's name, then "Lesson". Every failure ends in the error popup.
     static engine::Task<> VerificarCodigo(std::string strCod, bool leitorQR);
     // What every code field and the reader do: the connectivity check, then,
-    // online, VerificarCodigo; offline, the error popup with MsgSemNet.
+    // online, VerificarCodigo; offline, the error popup with MsgSemNet. The
+    // code data is asked with the check and read only once it said online.
     static engine::Task<> VerificarCodigoOnline(std::string strCod, bool leitorQR);
 
     // ------------------------------------------------------------ misc

@@ -14,6 +14,7 @@
 #include "app/server/RegistroAtividade.h"
 #include "engine/Engine.h"
 #include "engine/Screens.h"
+#include "engine/Together.h"
 
 #include <optional>
 #include <string>
@@ -138,6 +139,30 @@ void FalhaServidor(const std::string& motivo)
 
 constexpr size_t k_camposDados = 6;
 
+// One request of a group sent together: its reply waits in `destino`.
+engine::Task<bool> RecebeEm(std::string url, engine::HttpReply* destino)
+{
+    auto pedido = ControleInfos::EnviarComando(std::move(url));
+    *destino = co_await pedido;
+    co_return false;
+}
+
+// The connectivity check as part of a group: offline stops the group.
+engine::Task<bool> SemConexao(bool* online)
+{
+    auto verificacao = ControleInfos::VerificaInternet();
+    *online = co_await verificacao;
+    co_return !*online;
+}
+
+std::string ComandoDadosQR(const std::string& strCod, bool leitorQR)
+{
+    return ControleInfos::MontaComando(
+        "pegaDadosQR", { { "modCodQR", leitorQR ? "codigo_num" : "codigo_str" }, { "cod", strCod } });
+}
+
+engine::Task<> CarregaLivro(engine::HttpReply respostaDados);
+
 } // namespace
 
 // ---------------------------------------------------------------- verification
@@ -145,30 +170,37 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
 {
     LoadSave();
     InstanciaLoading();
+    auto pedido = EnviarComando(ComandoDadosQR(strCod, leitorQR));
+    engine::HttpReply r = co_await pedido;
+    auto carga = CarregaLivro(std::move(r));
+    co_await carga;
+}
 
+namespace {
+
+// Everything after the code data's reply.
+engine::Task<> CarregaLivro(engine::HttpReply r)
+{
     // Code data. Only its payload counts, whatever the status.
     std::string dados;
     {
-        auto pedido = EnviarComando(
-            MontaComando("pegaDadosQR", { { "modCodQR", leitorQR ? "codigo_num" : "codigo_str" }, { "cod", strCod } }));
-        engine::HttpReply r = co_await pedido;
-        auto payload = RecortaPayload(r.body);
+        auto payload = ControleInfos::RecortaPayload(r.body);
         if (payload) {
             dados = std::move(*payload);
         } else {
-            Debug("ERROR RETORNO");
+            ControleInfos::Debug("ERROR RETORNO");
             if (r.body != "0") {
-                FalhaServidor("pegaDadosQR sem resposta: " + TextoErro(r, {}));
+                FalhaServidor("pegaDadosQR sem resposta: " + ControleInfos::TextoErro(r, {}));
                 co_return;
             }
             dados = r.body;
         }
     }
     if (dados == "0") {
-        InstanciaMsgErro(MsgQRCodeInvalido);
+        ControleInfos::InstanciaMsgErro(ControleInfos::MsgQRCodeInvalido);
         co_return;
     }
-    Debug(dados);
+    ControleInfos::Debug(dados);
     auto campos = Separa(dados, '#');
     if (campos.size() < k_camposDados) {
         FalhaServidor("pegaDadosQR incompleto: " + dados);
@@ -179,25 +211,35 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
     ControleLesson::TituloAtividade = campos[5];
 
     const std::string idLivro = campos[1];
-    bool liberado = VerificaLivroUsuario(idLivro);
-    Debug(liberado ? "True" : "False");
+    bool liberado = ControleInfos::VerificaLivroUsuario(idLivro);
+    ControleInfos::Debug(liberado ? "True" : "False");
     if (!liberado) {
-        InstanciaMsgErro(MsgNaoTemLivro);
+        ControleInfos::InstanciaMsgErro(ControleInfos::MsgNaoTemLivro);
         co_return;
     }
     const Familia familia = FamiliaDoLivro(idLivro);
 
+    // The book's records and the book list do not depend on each other: both
+    // go out now, and are read in this order once both are in.
+    engine::HttpReply respRegistros, respLivros;
+    {
+        std::vector<engine::Task<bool>> pedidos;
+        pedidos.push_back(RecebeEm(ControleInfos::MontaComando("pegaAtvsLivro", { { "idLivro", idLivro } }), &respRegistros));
+        pedidos.push_back(RecebeEm(ControleInfos::MontaComando("adm_pega_livros"), &respLivros));
+        engine::Together juntos(std::move(pedidos));
+        co_await juntos;
+    }
+
     // The book's records. Only the code's lesson must be wholly readable.
     std::vector<RegistroAtividade> registros;
     {
-        auto pedido = EnviarComando(MontaComando("pegaAtvsLivro", { { "idLivro", idLivro } }));
-        engine::HttpReply r = co_await pedido;
-        auto payload = RecortaPayload(r.body);
+        const engine::HttpReply& r = respRegistros;
+        auto payload = ControleInfos::RecortaPayload(r.body);
         if (!payload) {
-            FalhaServidor("ERROR RETORNO pegaAtvsLivro: " + TextoErro(r, {}));
+            FalhaServidor("ERROR RETORNO pegaAtvsLivro: " + ControleInfos::TextoErro(r, {}));
             co_return;
         }
-        Debug("RESP LESSON INTEIRA: " + *payload);
+        ControleInfos::Debug("RESP LESSON INTEIRA: " + *payload);
         for (auto& texto : RegistroAtividade::SeparaRegistros(*payload)) {
             RegistroAtividade registro(std::move(texto));
             const std::string& n = registro[RegistroAtividade::NumeroLesson];
@@ -209,7 +251,7 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
                 FalhaServidor("Registro malformado: " + registro.texto());
                 co_return;
             }
-            Debug("Registro malformado de outra lesson, ignorado: " + registro.texto());
+            ControleInfos::Debug("Registro malformado de outra lesson, ignorado: " + registro.texto());
         }
     }
     // No readable record would store an empty skeleton that is never rebuilt.
@@ -221,11 +263,10 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
     // The book's name, which is also its media folder.
     std::optional<std::string> nomeLivro;
     {
-        auto pedido = EnviarComando(MontaComando("adm_pega_livros"));
-        engine::HttpReply r = co_await pedido;
-        auto payload = RecortaPayload(r.body);
+        const engine::HttpReply& r = respLivros;
+        auto payload = ControleInfos::RecortaPayload(r.body);
         if (!payload) {
-            FalhaServidor("ERROR RETORNO adm_pega_livros: " + TextoErro(r, {}));
+            FalhaServidor("ERROR RETORNO adm_pega_livros: " + ControleInfos::TextoErro(r, {}));
             co_return;
         }
         for (const auto& entrada : Separa(*payload, '*')) {
@@ -239,7 +280,7 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
     if (nomeLivro) {
         ControleLesson::StrLivro = *nomeLivro;
     } else {
-        Debug("Livro fora da lista de livros: " + idLivro);
+        ControleInfos::Debug("Livro fora da lista de livros: " + idLivro);
         // A book name left over from another book must not name this one's folder.
         if (ControleLesson::IdLivro != idLivro)
             ControleLesson::StrLivro.clear();
@@ -258,7 +299,7 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
     if (constroi)
         ControleLesson::SalvarLista(MontaEsqueleto(familia, registros));
 
-    Debug("Abrindo Lesson: " + ControleLesson::NomeJogo + " | " + ControleLesson::StrLesson + " | "
+    ControleInfos::Debug("Abrindo Lesson: " + ControleLesson::NomeJogo + " | " + ControleLesson::StrLesson + " | "
         + ControleLesson::StrLivro + " | " + std::to_string(ControleLesson::ListaConteudoAtividade.size())
         + " atividades");
     // The overlay stays up until the lesson screen replaces this one.
@@ -267,15 +308,28 @@ engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
         FalhaServidor("Lesson nao abriu: " + erro);
 }
 
+} // namespace
+
 engine::Task<> ControleInfos::VerificarCodigoOnline(std::string strCod, bool leitorQR)
 {
-    auto verificacao = VerificaInternet();
-    bool online = co_await verificacao;
+    // The check and the code data go out together; the data is read only
+    // once the check has said online, and offline withdraws it.
+    bool online = false;
+    engine::HttpReply dados;
+    {
+        std::vector<engine::Task<bool>> pedidos;
+        pedidos.push_back(SemConexao(&online));
+        pedidos.push_back(RecebeEm(ComandoDadosQR(strCod, leitorQR), &dados));
+        engine::Together juntos(std::move(pedidos));
+        co_await juntos;
+    }
     if (!online) {
         InstanciaMsgErro(MsgSemNet);
         co_return;
     }
-    auto carga = VerificarCodigo(std::move(strCod), leitorQR);
+    LoadSave();
+    InstanciaLoading();
+    auto carga = CarregaLivro(std::move(dados));
     co_await carga;
 }
 

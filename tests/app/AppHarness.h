@@ -76,7 +76,7 @@ public:
                 }
         }
         RequestId id = m_next++;
-        m_pendentes.push_back({ id, std::move(done), std::move(r) });
+        m_pendentes.push_back({ id, url, std::move(done), std::move(r) });
         return id;
     }
     void cancel(RequestId id) override
@@ -93,6 +93,18 @@ public:
         for (auto& p : prontos)
             p.done(std::move(p.resposta));
     }
+    // While held, hands over only the replies to addresses holding `padrao`
+    // (a server answering out of order); false when none was waiting.
+    bool libera(const std::string& padrao)
+    {
+        std::vector<Pendente> prontos, resto;
+        for (auto& p : m_pendentes)
+            (p.url.find(padrao) == std::string::npos ? resto : prontos).push_back(std::move(p));
+        m_pendentes = std::move(resto);
+        for (auto& p : prontos)
+            p.done(std::move(p.resposta));
+        return !prontos.empty();
+    }
     void wait(double) override { }
     size_t pending() const override { return m_pendentes.size(); }
     void set_offline(bool o) override { m_offline = o; }
@@ -105,6 +117,7 @@ private:
     };
     struct Pendente {
         RequestId id;
+        std::string url;
         Done done;
         engine::HttpReply resposta;
     };

@@ -240,7 +240,9 @@ TEST_F(LeitorQR, OfflineAfterAReadShowsTheNetworkPopup)
     decodificador.responde(engine::QrResult { "QR_CODE", "12001" });
     ASSERT_TRUE(ate([&] { return popup() != nullptr; }));
     EXPECT_EQ(textoPopup(), ControleInfos::MsgSemNet);
-    EXPECT_EQ(rede.pedidos("pegaDadosQR"), 0u);
+    // The code data went out with the check; offline, nothing follows it.
+    EXPECT_EQ(rede.pedidos("pegaAtvsLivro"), 0u);
+    EXPECT_EQ(app::ControleLesson::NomeJogo, "");
 }
 
 TEST_F(LeitorQR, TheTypingPanelPausesDecodingAndSendsEvenAnEmptyCode)

@@ -434,3 +434,57 @@ TEST_F(VerificarCodigo, ALessonThatMatchesNoRecordStillOpens)
     EXPECT_EQ(engine->screens().active(), "Lesson");
     EXPECT_TRUE(ControleLesson::ListaConteudoAtividade.empty());
 }
+
+TEST_F(VerificarCodigo, RequestsThatDoNotDependOnEachOtherAreInFlightTogether)
+{
+    http.responde("/conectividade", "ok");
+    dadosQR("4#12#EN12A4#12004#Lesson 4#Dictation");
+    registros("12", junta({ registro("12", "4", 1), registro("12", "4", 2) }));
+    http.segura = true;
+    inicia(ControleInfos::VerificarCodigoOnline("EN12A4", false));
+    EXPECT_EQ(http.pending(), 2u) << "the check and the code data go out together";
+    EXPECT_EQ(http.pedidos("/conectividade"), 1u);
+    EXPECT_EQ(http.pedidos("comando=pegaDadosQR&modCodQR=codigo_str&cod=EN12A4"), 1u);
+    // The data may come first: it is read only after the check.
+    ASSERT_TRUE(http.libera("pegaDadosQR"));
+    quadro(3);
+    EXPECT_FALSE(log.contem("EN12A4#12004"));
+    EXPECT_EQ(overlays(), 0u);
+    ASSERT_TRUE(http.libera("/conectividade"));
+    quadro();
+    EXPECT_EQ(overlays(), 1u);
+    EXPECT_EQ(http.pending(), 2u) << "the records and the book list go out together";
+    EXPECT_EQ(http.pedidos("pegaAtvsLivro&idLivro=12"), 1u);
+    EXPECT_EQ(http.pedidos("adm_pega_livros"), 1u);
+    // The book list answers first; the log keeps the order of the steps.
+    ASSERT_TRUE(http.libera("adm_pega_livros"));
+    quadro(3);
+    EXPECT_EQ(engine->screens().active(), "Tela");
+    ASSERT_TRUE(http.libera("pegaAtvsLivro"));
+    quadro();
+    EXPECT_EQ(engine->screens().active(), "Lesson");
+    auto linha = [&](const std::string& trecho) {
+        auto& l = log.lines();
+        return std::find_if(l.begin(), l.end(), [&](const std::string& x) { return x.find(trecho) != std::string::npos; }) - l.begin();
+    };
+    EXPECT_LT(linha("4#12#EN12A4#12004#Lesson 4#Dictation"), linha("RESP LESSON INTEIRA: "));
+    EXPECT_LT(linha("RESP LESSON INTEIRA: "), linha("Abrindo Lesson: TipoJogo_4 | Lesson 4 | English Time 12 | 2 atividades"));
+    EXPECT_EQ(ControleLesson::ListaConteudoAtividade.size(), 2u);
+}
+
+TEST_F(VerificarCodigo, AnOfflineCheckWithdrawsTheCodeDataAndAsksNothingMore)
+{
+    http.falha_rede("/conectividade");
+    dadosQR("4#12#EN12A4#12004#Lesson 4#Dictation");
+    http.segura = true;
+    inicia(ControleInfos::VerificarCodigoOnline("EN12A4", true));
+    ASSERT_TRUE(http.libera("/conectividade"));
+    quadro();
+    EXPECT_EQ(textoPopup(), ControleInfos::MsgSemNet);
+    EXPECT_EQ(http.pending(), 0u);
+    EXPECT_EQ(http.canceladas, 1u) << "the code data is withdrawn";
+    http.segura = false;
+    quadro(3);
+    EXPECT_EQ(http.pedidos("pegaAtvsLivro"), 0u);
+    EXPECT_FALSE(log.contem("EN12A4#12004"));
+}
