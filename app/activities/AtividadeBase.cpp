@@ -5,6 +5,7 @@
 #include "app/server/ControleInfos.h"
 #include "engine/Components.h"
 #include "engine/Screens.h"
+#include "engine/Together.h"
 #include "engine/Tweens.h"
 
 #include <algorithm>
@@ -28,19 +29,46 @@ bool TemModoAudio(std::string_view modo)
 }
 
 // ---------------------------------------------------------------- download chain
+namespace {
+engine::Task<bool> SemNet()
+{
+    auto verificacao = ControleInfos::VerificaInternet();
+    bool online = co_await verificacao;
+    co_return !online;
+}
+
+engine::Task<bool> BaixaItem(std::function<engine::Task<>(int)> baixa, int i)
+{
+    auto download = baixa(i);
+    co_await download;
+    ContagemDownload::Terminou();
+    co_return false;
+}
+
+// An item's check and its download side by side; offline stops the chain
+// and withdraws the download.
+engine::Task<bool> Item(std::function<engine::Task<>(int)> baixa, int i)
+{
+    std::vector<engine::Task<bool>> partes;
+    partes.push_back(SemNet());
+    partes.push_back(BaixaItem(std::move(baixa), i));
+    engine::Together juntos(std::move(partes));
+    bool parou = co_await juntos;
+    co_return parou;
+}
+}
+
 engine::Task<bool> CadeiaDownload(int quantidade, std::function<engine::Task<>(int)> baixa)
 {
     ContagemDownload::Anuncia(quantidade);
-    for (int i = 0; i < quantidade; ++i) {
-        auto verificacao = ControleInfos::VerificaInternet();
-        bool online = co_await verificacao;
-        if (!online) {
-            ControleInfos::InstanciaMsgErro(ControleInfos::MsgSemNet);
-            co_return false;
-        }
-        auto download = baixa(i);
-        co_await download;
-        ContagemDownload::Terminou();
+    std::vector<engine::Task<bool>> itens;
+    for (int i = 0; i < quantidade; ++i)
+        itens.push_back(Item(baixa, i));
+    engine::Together todos(std::move(itens));
+    bool semNet = co_await todos;
+    if (semNet) {
+        ControleInfos::InstanciaMsgErro(ControleInfos::MsgSemNet);
+        co_return false;
     }
     co_return true;
 }

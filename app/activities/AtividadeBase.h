@@ -1,5 +1,5 @@
 // What every activity type shares: the media names, the download chain with
-// its connectivity check before each file, the question cursor over
+// a connectivity check beside each file, the question cursor over
 // Lesson::Rodada or the review list, judging through the lesson controller,
 // the retry wait and the going-on pause.
 //
@@ -74,9 +74,9 @@ std::vector<Q> LeQuestoes()
 bool TemModoAudio(std::string_view modo);
 
 // ---------------------------------------------------------------- download chain
-// Fetches items 0 to quantidade - 1 one at a time. Before each one the
-// connectivity check runs; offline, the error popup shows MsgSemNet and the
-// chain stops for good (false). `baixa(i)` returns the task that fetches
+// Fetches items 0 to quantidade - 1 all at once, each beside its own
+// connectivity check; offline, the error popup shows MsgSemNet, the items
+// still under way are withdrawn and the chain stops for good (false). `baixa(i)` returns the task that fetches
 // item i and stores what arrived itself (for example
 // ControleLesson::DownloadAudio(NomeMidia(i + 1), callback)); return a task
 // that calls a member function rather than a coroutine lambda with captures.
@@ -86,8 +86,8 @@ engine::Task<bool> CadeiaDownload(int quantidade, std::function<engine::Task<>(i
 // The chain for one kind of file of items 0 to quantidade - 1: item i is
 // NomeMidia(i + 1) + sufixo ("_R" for answer recordings). What arrived goes
 // to guarda(i, file); a failed file never reaches it, so its item stays
-// empty and every later item keeps its own file. Chain passes by awaiting
-// one after the other.
+// empty and every other item keeps its own file, whatever order they
+// arrive in. Chain passes by awaiting one after the other.
 enum class Midia { Jpeg, Png };
 engine::Task<bool> BaixaGravacoes(int quantidade, std::string sufixo,
     std::function<void(int, std::shared_ptr<engine::AudioClip>)> guarda);

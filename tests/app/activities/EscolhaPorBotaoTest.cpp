@@ -316,7 +316,8 @@ TEST_F(EscolhaPorBotaoTest, RedoPlaysTheReviewListInOrderAndEnds)
 
 TEST_F(EscolhaPorBotaoTest, OfflineDownloadShowsTheMessageAndStaysLoading)
 {
-    // Every type that fetches media: the first check fails, nothing is asked for.
+    // Every type that fetches media: the checks fail, nothing arrives and
+    // nothing more is asked for.
     for (const char* tipo : { "TipoJogo_2", "TipoJogo_3", "TipoJogo_5", "TipoJogo_15" }) {
         SCOPED_TRACE(tipo);
         http.urls.clear();
@@ -324,8 +325,8 @@ TEST_F(EscolhaPorBotaoTest, OfflineDownloadShowsTheMessageAndStaysLoading)
         http.set_offline(true);
         abre(tipo);
         quadro(5);
-        EXPECT_TRUE(pedidos("/Audios/").empty());
-        EXPECT_TRUE(pedidos("/Imagens/").empty());
+        size_t pedidas = pedidos("/Audios/").size() + pedidos("/Imagens/").size();
+        EXPECT_FALSE(log.contem("Sucesso Download"));
         EXPECT_TRUE(painel(4).shown());
         EXPECT_FALSE(painel(0).shown());
         EXPECT_FALSE(ControleLesson::PodeClicar);
@@ -334,7 +335,6 @@ TEST_F(EscolhaPorBotaoTest, OfflineDownloadShowsTheMessageAndStaysLoading)
         EXPECT_EQ(texto(popup->find_child("TxtErro")), app::ControleInfos::MsgSemNet);
         http.set_offline(false);
         avanca(3);
-        EXPECT_TRUE(pedidos("/Audios/").empty());
-        EXPECT_TRUE(pedidos("/Imagens/").empty());
+        EXPECT_EQ(pedidos("/Audios/").size() + pedidos("/Imagens/").size(), pedidas);
     }
 }

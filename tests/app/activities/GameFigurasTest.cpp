@@ -74,6 +74,28 @@ TEST_F(GameFigurasTest, AFailedPictureKeepsItsSlotAndShowsTheTile)
     EXPECT_EQ(figuraDe(botao("2")), 103);
 }
 
+TEST_F(GameFigurasTest, PicturesAreAskedAtOnceAndLandInTheirSlotsInAnyOrder)
+{
+    cinco("5");
+    figuras({ 1, 2, 3, 4, 5 });
+    http.segura = true;
+    abre("TipoJogo_19");
+    quadro(2);
+    EXPECT_EQ(http.pedidos("/Imagens/"), 5u) << "every picture is in flight before any reply";
+    EXPECT_EQ(http.pedidos(app::settings().connectivity), 5u) << "each beside its own check";
+    for (int m : { 5, 3, 1, 4, 2 }) {
+        ASSERT_TRUE(http.libera("12_Lesson1_" + std::to_string(m) + ".png"));
+        quadro();
+    }
+    EXPECT_FALSE(painel(0).shown()) << "not before the checks answered";
+    ASSERT_TRUE(http.libera(app::settings().connectivity));
+    ASSERT_TRUE(ate([&] { return painel(0).shown(); }));
+    auto& set = engine->screens().find_single<Game_Tipo19>()->Figuras();
+    ASSERT_EQ(set.Quantidade(), 5);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(set[k].Img->width, 101 + k) << k;
+}
+
 // ---------------------------------------------------------------- type 19
 TEST_F(GameFigurasTest, Type19ShowsTheWholeSetAndTheRightPictureHasTheQuestionsNumber)
 {

@@ -7,6 +7,8 @@
 #include "app/activities/Game_Tipo4.h"
 #include "engine/Input.h"
 
+#include <algorithm>
+
 using app::ControleLesson;
 using app::Lesson;
 using namespace lessontest;
@@ -154,9 +156,12 @@ TEST_F(GameTipoDigitadoTest, Type4LoadingPanelCountsItsRecordingsAndPictures)
             vistos.push_back(texto(&rotulo));
         return !painel(4).shown();
     }));
-    // Three recordings, then three pictures, counted as one run of six.
-    EXPECT_EQ(vistos, (std::vector<std::string> { "Baixando 1 de 6", "Baixando 2 de 6", "Baixando 3 de 6", "Baixando 4 de 6",
-                          "Baixando 5 de 6", "Baixando 6 de 6" }));
+    // Three recordings, then three pictures, counted as one run of six that
+    // grows by the files that arrived together.
+    ASSERT_GE(vistos.size(), 2u);
+    EXPECT_EQ(vistos.front(), "Baixando 1 de 6");
+    EXPECT_EQ(vistos.back(), "Baixando 6 de 6");
+    EXPECT_TRUE(std::is_sorted(vistos.begin(), vistos.end())) << testing::PrintToString(vistos);
     // The next lesson screen counts its own files from the start.
     http.segura = true;
     abre("TipoJogo_4");
