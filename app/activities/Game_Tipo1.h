@@ -11,8 +11,9 @@ class Game_Tipo1 : public EscolhaSelect<Game_Tipo1> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo1>& b) { Descreve(b); }
 
+protected:
     // Steps of EscolhaSelect this type changes.
-    void AudioChegou(int i);
+    void AudioChegou(int i) override;
 };
 
 } // namespace app

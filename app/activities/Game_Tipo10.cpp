@@ -9,11 +9,11 @@ AULA_CONTROLLER(Game_Tipo10);
 
 void Game_Tipo10::describe(engine::ControllerBuilder<Game_Tipo10>& b)
 {
+    DescreveQuestao(b);
     b.field("CampoPergunta", &Game_Tipo10::CampoPergunta)
         .field("BoxBotoes", &Game_Tipo10::BoxBotoes)
-        .field("BtnResp", &Game_Tipo10::BtnResp)
-        .event("FuncaoRecomecar", &Game_Tipo10::FuncaoRecomecar);
-    b.op("TestarAcerto", &Game_Tipo10::TestarAcerto).op("Recomecar", &Game_Tipo10::Recomecar);
+        .field("BtnResp", &Game_Tipo10::BtnResp);
+    b.op("TestarAcerto", &Game_Tipo10::TestarAcerto);
 }
 
 namespace {
@@ -32,28 +32,18 @@ std::string Game_Tipo10::PreencheLacuna(const std::string& pergunta, const std::
     return out;
 }
 
-void Game_Tipo10::on_start()
-{
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    lista = LeQuestoes<InfoGameTipo1>();
-    cursor.Preenche(static_cast<int>(lista.size()));
-    AtividadePronta();
-    conteudoRodada();
-}
-
-void Game_Tipo10::conteudoRodada()
+void Game_Tipo10::LimpaQuestao()
 {
     LimpaFilhos(BoxBotoes.get(), { "BtnCheck" });
     guardaBtn = {};
     guardaPergunta.clear();
-    const InfoGameTipo1* q = cursor.Da(lista);
-    if (!q) {
-        TerminaAtividade();
-        return;
-    }
-    EscreveTexto(CampoPergunta, q->Pergunta);
-    guardaPergunta = q->Pergunta;
-    for (engine::Node* copia : CriaBotoesResposta(BtnResp.get(), BoxBotoes.get(), q->ListaResposta)) {
+}
+
+void Game_Tipo10::MostraQuestao(const InfoGameTipo1& q)
+{
+    EscreveTexto(CampoPergunta, q.Pergunta);
+    guardaPergunta = q.Pergunta;
+    for (engine::Node* copia : CriaBotoesResposta(BtnResp.get(), BoxBotoes.get(), q.ListaResposta)) {
         if (auto* b = copia->get<engine::Button>()) {
             engine::NodeRef ref(copia);
             b->on_click.add([this, ref] { cliqueResp(ref.get()); });
@@ -82,7 +72,7 @@ void Game_Tipo10::TestarAcerto()
 {
     if (!ControleLesson::PodeClicar || !guardaBtn)
         return;
-    const InfoGameTipo1* q = cursor.Da(lista);
+    const InfoGameTipo1* q = Atual();
     if (!q)
         return;
     ControleLesson::PodeClicar.fecha();
@@ -92,13 +82,7 @@ void Game_Tipo10::TestarAcerto()
         cursor.MarcaRemover();
     }
     // After a first wrong answer the tapped answer and its preview stay: Check may submit it again.
-    Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, 0, { [this] { conteudoRodada(); } }));
-}
-
-void Game_Tipo10::Recomecar()
-{
-    cursor.Recomeca();
-    conteudoRodada();
+    JulgaAtual(q->Pergunta, acertou, 0, Proxima());
 }
 
 } // namespace app

@@ -8,15 +8,14 @@
 // Sections: bound fields · operations · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
 #include <string>
 #include <vector>
 
 namespace app {
 
-class Game_Tipo10 : public engine::Controller<Game_Tipo10> {
+class Game_Tipo10 : public AtividadeQuestao<Game_Tipo10, InfoGameTipo1> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo10>& b);
 
@@ -24,7 +23,6 @@ public:
     engine::NodeRef CampoPergunta;
     engine::NodeRef BoxBotoes;   // the answer buttons and the permanent "BtnCheck"
     engine::NodeRef BtnResp;     // template of one answer button
-    engine::Event<> FuncaoRecomecar;
 
     static constexpr const char* k_lacuna = "_____";
     // `pergunta` with every gap (five underscores, left to right, no
@@ -33,19 +31,17 @@ public:
 
     // ------------------------------------------------------------ operations
     void TestarAcerto();
-    void Recomecar();
-    void on_start() override;
 
-    const std::vector<InfoGameTipo1>& Lista() const { return lista; }
     engine::Node* GuardaBtn() const { return guardaBtn.get(); }
 
+protected:
+    void LimpaQuestao() override;
+    void MostraQuestao(const InfoGameTipo1& q) override;
+
 private:
-    void conteudoRodada();
     void cliqueResp(engine::Node* btn);
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo1> lista;
-    CursorQuestao cursor;
     engine::NodeRef guardaBtn;
     std::string guardaPergunta;
 };

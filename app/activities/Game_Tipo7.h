@@ -22,9 +22,11 @@ public:
     // The review title of record `posicao` (from 0) whose field 2 is `campo`.
     static std::string TituloDe(const std::string& campo, int posicao);
 
-    // Steps of EscolhaSelect this type changes.
+    // Settings and steps of EscolhaSelect this type changes.
     static constexpr double k_esperaAposErro = 0;
-    void PreencheLista();
+
+protected:
+    void PreencheLista() override;
 };
 
 } // namespace app

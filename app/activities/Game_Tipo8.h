@@ -26,11 +26,12 @@ public:
     // Which picture format the lesson's pictures have.
     static Midia FormatoDe(const std::string& idLivro, const std::string& strLesson);
 
-    // Steps of EscolhaSelect this type changes.
-    void PreencheLista() { lista = LeQuestoes<InfoGameTipo8>(); }
-    bool TemMidia() const { return true; }
-    engine::Task<bool> BaixaMidia();
-    void MostraQuestao(const InfoGameTipo8& q) { MostraImgLesson(BoxAudioImg.get(), q.Imagem); }
+protected:
+    // Steps of EscolhaSelect this type changes: pictures instead of recordings.
+    void PreencheLista() override { lista = LeQuestoes<InfoGameTipo8>(); }
+    bool TemMidia() const override { return true; }
+    engine::Task<bool> BaixaMidia() override;
+    void MostraMidia(const InfoGameTipo8& q) override { MostraImgLesson(BoxAudioImg.get(), q.Imagem); }
 };
 
 } // namespace app
