@@ -4,6 +4,9 @@
 #include "engine/Screens.h"
 #include "fuzz/Harness.h"
 
+#include <cstdio>
+#include <string>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto& a = fuzz::app_instance();
@@ -14,7 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(!erro.reason.empty(), "refused without a reason");
         return 0;
     }
-    static bool aberta = a.engine->screens().open("MenuPrincipal");
+    // A screen opened takes its place at the end of the frame.
+    static bool aberta = [&] {
+        std::string motivo;
+        bool ok = a.engine->screens().open("MenuPrincipal", &motivo);
+        a.frames(1);
+        if (!ok)
+            std::fprintf(stderr, "MenuPrincipal: %s\n", motivo.c_str());
+        return ok;
+    }();
     FUZZ_CHECK(aberta && !a.engine->screens().roots().empty());
     engine::Node* raiz = a.engine->screens().roots().back()->add_child(std::move(no));
     raiz->awaken_tree();
