@@ -1,24 +1,34 @@
-// A headless engine for app tests: a scripted HTTP transport, an in-memory
-// preference store and a debug log that keeps its lines, stepped frame by
-// frame on a virtual clock.
+// The one harness of the app tests: a headless engine on fakes (a scripted
+// HTTP transport, an in-memory preference store, a debug log that keeps its
+// lines, a recorded generator, an audio backend that records what it plays),
+// stepped frame by frame on a virtual clock.
+//
+// Sections: fakes · AppTest (the engine and the app's process-wide values) ·
+// LessonUtilTest (screens written as designs into a scratch folder)
 #pragma once
 
 #include "app/AppConfig.h"
 #include "app/lesson/ControleLesson.h"
 #include "app/server/ControleInfos.h"
 #include "engine/Engine.h"
+#include "engine/Screens.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <unistd.h>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace apptest {
@@ -163,6 +173,49 @@ private:
     std::vector<std::string> m_lines;
 };
 
+class FakeRandom : public engine::Random {
+public:
+    std::deque<int> roteiro;                     // returned first, in order
+    std::vector<std::pair<int, int>> sorteios;   // every [low, high) asked for
+    std::mt19937 gerador { 20240611u };
+    int range(int low, int high) override
+    {
+        sorteios.emplace_back(low, high);
+        if (high <= low)
+            return low;
+        if (!roteiro.empty()) {
+            int v = roteiro.front();
+            roteiro.pop_front();
+            return v;
+        }
+        return std::uniform_int_distribution<int>(low, high - 1)(gerador);
+    }
+};
+
+class FakeAudio : public engine::Audio {
+public:
+    std::vector<std::string> tocados;
+    std::shared_ptr<engine::AudioClip> decode(std::string_view) override { return std::make_shared<engine::AudioClip>(); }
+    Voice play(const std::shared_ptr<engine::AudioClip>& c) override
+    {
+        tocados.push_back(c->name);
+        return ++m_voz;
+    }
+    void stop(Voice) override { }
+    bool playing(Voice) const override { return false; }
+
+private:
+    Voice m_voz { 0 };
+};
+
+inline std::string pasta_temporaria()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "aula-lesson-XXXXXX").string();
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return tmpl;
+}
+
 // Fixture: a fresh engine and fresh process-wide state for every test.
 class AppTest : public ::testing::Test {
 protected:
@@ -177,16 +230,28 @@ protected:
         app::settings() = m_settings_iniciais;
         app::ControleInfos::ValoresIniciais();
         app::ControleLesson::ValoresIniciais();
-        engine::Services s;
-        s.http = &http;
-        s.prefs = &prefs;
-        s.log = &log;
-        engine = std::make_unique<engine::Engine>(s);
+        engine = std::make_unique<engine::Engine>(servicos());
     }
     void TearDown() override
     {
         engine.reset();
         app::settings() = m_settings_iniciais;
+    }
+
+    // The fakes above as services, for a test that adds backends of its own.
+    engine::Services servicos()
+    {
+        engine::Services s;
+        s.http = &http;
+        s.prefs = &prefs;
+        s.log = &log;
+        return s;
+    }
+    // The engine rebuilt on `s`, with the designs of `assets` (empty: the app's).
+    void remonta(const engine::Services& s, const std::string& assets = "")
+    {
+        engine.reset();
+        engine = assets.empty() ? std::make_unique<engine::Engine>(s) : std::make_unique<engine::Engine>(s, assets);
     }
 
     void quadro(int n = 1)
@@ -219,17 +284,67 @@ protected:
             fs::copy(fs::path(AULA_SOURCE_DIR) / "assets" / pasta, dir / pasta, fs::copy_options::recursive);
         for (const auto& [nome, json] : telas)
             std::ofstream(dir / (nome + ".json")) << json;
-        engine::Services s;
-        s.http = &http;
-        s.prefs = &prefs;
-        s.log = &log;
-        engine.reset();
-        engine = std::make_unique<engine::Engine>(s, dir.string());
+        remonta(servicos(), dir.string());
         return dir;
     }
 
 private:
     app::Settings m_settings_iniciais = app::settings();
 };
+
+// The lesson utilities' fixture: the engine on a recorded generator and
+// audio backend, in a scratch assets folder that tests write screens into.
+class LessonUtilTest : public AppTest {
+protected:
+    FakeRandom random;
+    FakeAudio audio;
+    std::string pasta { pasta_temporaria() };
+
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        engine::Services s = servicos();
+        s.random = &random;
+        s.audio = &audio;
+        remonta(s, pasta);
+        engine->set_viewport({ 720, 1280 });
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        std::filesystem::remove_all(pasta);
+    }
+
+    // Writes the design and opens it on top of the others, at once.
+    engine::Node& tela(const std::string& nome, const std::string& json)
+    {
+        std::ofstream(pasta + "/" + nome + ".json") << json;
+        std::string erro;
+        if (!engine->screens().load_additive(nome, &erro))
+            throw std::runtime_error(erro);
+        engine->layout();
+        return *engine->screens().root_of(nome);
+    }
+    bool carrega(const std::string& nome, const std::string& json, std::string* erro)
+    {
+        std::ofstream(pasta + "/" + nome + ".json") << json;
+        return engine->screens().load_additive(nome, erro);
+    }
+
+    using AppTest::ate;
+    // Frames until the clock reads at least `t` seconds.
+    void ate(double t)
+    {
+        while (engine->time() < t - 1e-9)
+            quadro();
+    }
+};
+
+// A canvas at one design unit per pixel, with `filhos` as its children.
+inline std::string canvas(const std::string& filhos, const std::string& extra = "")
+{
+    return R"({"rect":{"anchor":"stretch"},"components":[{"type":"ScreenScaler","reference":[720,1280]}])" + extra
+        + R"(,"children":[)" + filhos + "]}";
+}
 
 } // namespace apptest

@@ -2,12 +2,12 @@
 // red in the last seconds, the action once at zero, pauses that keep the
 // second under way, and standing still while hidden.
 #include "app/activities/Contagem.h"
-#include "tests/app/lesson/LessonFixture.h"
+#include "tests/app/AppHarness.h"
 
 #include "engine/Screens.h"
 
 using app::Contagem;
-using namespace lessontest;
+using namespace apptest;
 
 class ContagemTest : public LessonUtilTest {
 protected:

@@ -1,10 +1,10 @@
 #include "app/lesson/ArrastarSoltar.h"
 
 #include "engine/Input.h"
-#include "tests/app/lesson/LessonFixture.h"
+#include "tests/app/AppHarness.h"
 
 using app::ArrastarSoltar;
-using lessontest::LessonUtilTest;
+using apptest::LessonUtilTest;
 
 // What the pieces' events reach, on the screen's root.
 class RegistroSoltar : public engine::Controller<RegistroSoltar> {
@@ -30,7 +30,7 @@ using engine::Vec2;
 std::string tela_com_peca(const std::string& campos = "")
 {
     std::string virgula = campos.empty() ? "" : ",";
-    return lessontest::canvas(R"(
+    return apptest::canvas(R"(
         {"name":"Peca","rect":{"pos":[-200,0],"size":[90,90]},
          "components":[{"type":"Shape"},{"type":"Collider"},
             {"type":"Button","on_click":[{"target":"Peca","controller":"ArrastarSoltar","op":"Selecionar"}]}],

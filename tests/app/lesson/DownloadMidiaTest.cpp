@@ -44,14 +44,10 @@ protected:
         AppTest::SetUp();
         app::settings().production = "https://prod.test";
         app::settings().staging = "https://homolog.test:8443";
-        engine::Services s;
-        s.http = &http;
-        s.prefs = &prefs;
-        s.log = &log;
+        engine::Services s = servicos();
         s.audio = &audio;
         s.images = &imagens;
-        engine.reset();
-        engine = std::make_unique<engine::Engine>(s);
+        remonta(s);
         ControleLesson::StrLivro = "English Time 12";
     }
 

@@ -12,7 +12,6 @@
 #include "engine/Components.h"
 #include "engine/Screens.h"
 #include "tests/app/AppHarness.h"
-#include "tests/app/lesson/LessonFixture.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -21,6 +20,10 @@
 #include <vector>
 
 namespace lessontest {
+
+using apptest::FakeAudio;
+using apptest::FakeRandom;
+using apptest::pasta_temporaria;
 
 // A record of book 12, lesson 1 with fields 6 to 8 given.
 inline std::string registroCompleto(const std::string& pergunta, const std::string& respostas, const std::string& completa,
@@ -99,15 +102,11 @@ protected:
     // decoding the pictures.
     void monta(engine::Images* imagens)
     {
-        engine.reset();
-        engine::Services s;
-        s.http = &http;
-        s.prefs = &prefs;
-        s.log = &log;
+        engine::Services s = servicos();
         s.audio = &audio;
         s.random = &random;
         s.images = imagens;
-        engine = std::make_unique<engine::Engine>(s, pasta);
+        remonta(s, pasta);
     }
     // Builds the panels of the given types from the app's own designs.
     void comPaineis(std::initializer_list<int> tipos)

@@ -1,10 +1,10 @@
 #include "app/lesson/LumeTween.h"
 
 #include "engine/Components.h"
-#include "tests/app/lesson/LessonFixture.h"
+#include "tests/app/AppHarness.h"
 
 using app::LumeTween;
-using lessontest::LessonUtilTest;
+using apptest::LessonUtilTest;
 
 namespace {
 
@@ -13,7 +13,7 @@ protected:
     // A screen with one object "Obj" carrying a LumeTween with `campos`.
     engine::Node& objeto(const std::string& campos, const std::string& extra = "")
     {
-        engine::Node& root = tela("Tela", lessontest::canvas(R"({"name":"Obj","rect":{"size":[100,100]},
+        engine::Node& root = tela("Tela", apptest::canvas(R"({"name":"Obj","rect":{"size":[100,100]},
             "components":[{"type":"Picture"}]
             )" + extra + R"(,"controllers":[{"type":"LumeTween","fields":{)" + campos + "}}]}"));
         return *root.find_child("Obj");
@@ -49,7 +49,7 @@ TEST_F(LumeTweenTest, FadeFromZeroIsInvisibleAtOnceThenFadesInAfterTheDelay)
 TEST_F(LumeTweenTest, FadeThatHidesShowsTheObjectThenHidesItAfterTheFade)
 {
     // The component sits on a shown object and animates a hidden one.
-    engine::Node& root = tela("Tela", lessontest::canvas(R"(
+    engine::Node& root = tela("Tela", apptest::canvas(R"(
         {"name":"Obj","shown":false},
         {"name":"Controle","controllers":[{"type":"LumeTween","fields":{"go":"Obj",
             "varAlpha":{"inicio":1,"destino":0,"tempo":0.5,"espera":0.2}}}]})"));
@@ -98,7 +98,7 @@ TEST_F(LumeTweenTest, HidingStopsTheTasksButNotTheTweensAlreadyStarted)
 
 TEST_F(LumeTweenTest, ScaleSoundPlaysWhenTheScaleStarts)
 {
-    engine::Node& root = tela("Tela", lessontest::canvas(R"(
+    engine::Node& root = tela("Tela", apptest::canvas(R"(
         {"name":"Som","components":[{"type":"SoundPlayer"}]},
         {"name":"Obj","controllers":[{"type":"LumeTween","fields":{"audioS":"Som",
             "escala":{"ativo":true,"destino":[1.2,1.2],"tempo":0.2,"espera":0.5,"temSom":true}}}]})"));
@@ -167,7 +167,7 @@ TEST_F(LumeTweenTest, MisspeltSettingsFailTheDesign)
     };
     for (auto& c : cases) {
         std::string erro;
-        EXPECT_FALSE(carrega("Ruim", lessontest::canvas(R"({"name":"Obj","controllers":[{"type":"LumeTween","fields":{)"
+        EXPECT_FALSE(carrega("Ruim", apptest::canvas(R"({"name":"Obj","controllers":[{"type":"LumeTween","fields":{)"
                                   + std::string(c.campos) + "}}]}"),
             &erro))
             << c.campos;

@@ -1,12 +1,12 @@
 #include "app/lesson/Randomizar.h"
 
-#include "tests/app/lesson/LessonFixture.h"
+#include "tests/app/AppHarness.h"
 
 #include <algorithm>
 #include <map>
 
 using app::Randomizar;
-using lessontest::LessonUtilTest;
+using apptest::LessonUtilTest;
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(RandomizarTest, AllSixOrdersOfThreeComeOutAboutEquallyOften)
 // Three objects at x = 10, 20, 30, each on its own height.
 std::string tres_objetos()
 {
-    return lessontest::canvas(R"(
+    return apptest::canvas(R"(
         {"name":"A","rect":{"anchor":"top-left","pos":[10,100],"size":[5,5]}},
         {"name":"B","rect":{"anchor":"top-left","pos":[20,200],"size":[5,5]}},
         {"name":"C","rect":{"anchor":"top-left","pos":[30,300],"size":[5,5]}})");

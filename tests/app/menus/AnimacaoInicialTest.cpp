@@ -31,13 +31,9 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        engine::Services s;
-        s.http = &http;
-        s.prefs = &prefs;
-        s.log = &log;
+        engine::Services s = servicos();
         s.device = &device;
-        engine.reset();
-        engine = std::make_unique<engine::Engine>(s);
+        remonta(s);
         ASSERT_TRUE(engine->screens().open(app::k_first_screen));
         quadro();
         auto* anim = engine->screens().find_single<app::AnimacaoInicial>();

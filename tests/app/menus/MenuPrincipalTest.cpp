@@ -1,7 +1,6 @@
 // The main menu screen against a scripted transport: login outcomes on the
 // panels, unit buttons, show-password, the e-mail panel, the home panel.
 #include "tests/app/AppHarness.h"
-#include "tests/app/lesson/LessonFixture.h"
 
 #include "app/menus/AvisoSom.h"
 #include "app/menus/MenuPrincipal.h"
@@ -318,7 +317,7 @@ TEST_F(Menu, HomePanelCodeLogOffAndSwitchingUsers)
 
 // A device without sound output: one notice on the menu per run, gone
 // after its time or a tap; with sound, none.
-class SemSom : public lessontest::FakeAudio {
+class SemSom : public apptest::FakeAudio {
 public:
     bool dispositivo { false };
     bool has_device() const override { return dispositivo; }
@@ -328,12 +327,9 @@ TEST_F(Menu, WithoutASoundDeviceTheMenuSaysSoOncePerRun)
 {
     SemSom audio;
     auto comAudio = [&] {
-        engine::Services s;
-        s.http = &http;
-        s.prefs = &prefs;
-        s.log = &log;
+        engine::Services s = servicos();
         s.audio = &audio;
-        engine = std::make_unique<engine::Engine>(s, std::string(AULA_SOURCE_DIR) + "/assets");
+        remonta(s, std::string(AULA_SOURCE_DIR) + "/assets");
         abre();
     };
     auto aviso = [&] { return engine->screens().root_of("MenuPrincipal")->find_child("AvisoSom"); };

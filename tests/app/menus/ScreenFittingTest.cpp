@@ -34,13 +34,9 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        engine::Services s;
-        s.http = &http;
-        s.prefs = &prefs;
-        s.log = &log;
+        engine::Services s = servicos();
         s.device = &device;
-        engine.reset();
-        engine = std::make_unique<engine::Engine>(s);
+        remonta(s);
     }
 
     // A canvas whose child carries the component; the match value it ends with.
