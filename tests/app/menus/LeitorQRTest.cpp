@@ -331,8 +331,9 @@ TEST_F(LeitorQR, WithoutACameraTheScreenSaysSoAndTurnsToTheTypingPanel)
         ate_tempo(0.98);
         EXPECT_TRUE(paineis()->ListaCanvas[0]->shown()) << "before the first decode attempt";
         ate_tempo(1.1);
-        if (!c.servico)
+        if (!c.servico) {
             EXPECT_TRUE(log.tem("Camera nao encontrada"));
+        }
         EXPECT_FALSE(paineis()->ListaCanvas[0]->shown());
         EXPECT_TRUE(paineis()->ListaCanvas[1]->shown());
         EXPECT_EQ(msgs(), (std::vector<bool> { true, true }));

@@ -241,8 +241,9 @@ TEST_F(HttpTest, AReplyBeyondItsCapFailsAtNetworkLevel)
         auto reply = fetch(*http, url(c.path));
         EXPECT_EQ(reply.network_error, c.fails);
         EXPECT_EQ(reply.body.size(), c.fails ? 0 : 3u << 20);
-        if (c.fails)
+        if (c.fails) {
             EXPECT_NE(reply.error.find("reply larger than"), std::string::npos) << reply.error;
+        }
     }
 }
 

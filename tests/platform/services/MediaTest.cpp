@@ -99,8 +99,9 @@ TEST_F(ImagesTest, PicturesBeyond4096PixelsASideAreRefusedBeforeDecoding)
         SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
         auto image = m_images->decode(encoded(c.format, c.width, c.height));
         ASSERT_EQ(image != nullptr, c.decoded);
-        if (image)
+        if (image) {
             EXPECT_EQ(image->width * image->height, c.width * c.height);
+        }
     }
 
     // What the header claims counts, whatever follows it: 16384 x 16384.

@@ -32,8 +32,9 @@ protected:
 
 TEST_F(QrTest, ReadsTheCodeThroughTheCameraFileSource)
 {
-    if (!fs::exists("/dev/video0"))
+    if (!fs::exists("/dev/video0")) {
         EXPECT_FALSE(platform::make_camera()->start()) << "no device and no picture is no camera";
+    }
     auto camera = platform::make_camera();
     camera->show_file(m_code_png);
     EXPECT_FALSE(camera->latest()) << "no frames before start";
