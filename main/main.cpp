@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -159,6 +160,25 @@ std::string check_addresses(const app::Settings& s)
     return {};
 }
 
+// Designs and pictures are found beside the program, not where it was
+// built: PREFIX/share/aula/assets for PREFIX/bin/aula, or assets/ in the
+// program's own folder (the build tree links it to the sources).
+std::string installed_assets()
+{
+    std::filesystem::path base = ".";
+    if (char* b = SDL_GetBasePath()) {
+        base = b;
+        SDL_free(b);
+    }
+    std::error_code ec;
+    std::filesystem::path installed = base / ".." / "share" / "aula" / "assets";
+    if (std::filesystem::is_directory(installed, ec))
+        return installed.lexically_normal().string();
+    return (base / "assets").lexically_normal().string();
+}
+
+std::string assets_dir(const Args& a) { return a.assets.empty() ? installed_assets() : a.assets; }
+
 // The content tool, headless: runs until it has written everything or
 // refused the file, echoing the debug log on stdout.
 int run_tool_headless(platform::Options& opt)
@@ -172,7 +192,7 @@ int run_tool_headless(platform::Options& opt)
         auto tool_log = platform::make_log(opt.data_dir + "/aula.log", false);
         engine::Services services = backends.services();
         services.log = tool_log.get();
-        engine::Engine engine(services);
+        engine::Engine engine(services, installed_assets());
         platform::Headless host(engine, opt.width, opt.height);
         engine::Log* log = tool_log.get();
         std::string error;
@@ -236,7 +256,7 @@ int run_script_on(engine::Engine& engine, engine::ScriptHost& host, std::istream
     return status;
 }
 
-std::string assets_dir(const Args& a) { return a.assets.empty() ? std::string(AULA_ASSETS_DIR) : a.assets; }
+
 
 std::unique_ptr<platform::Window> open_window(const platform::Options& opt)
 {
@@ -298,7 +318,7 @@ int run_windowed(platform::Options& opt, const char* first_screen = app::k_first
     int status = 1;
     {
         platform::Backends backends(opt);
-        engine::Engine engine(backends.services());
+        engine::Engine engine(backends.services(), installed_assets());
         engine.set_renderer(&window->renderer());
         std::string error;
         if (!engine.screens().open(first_screen, &error))

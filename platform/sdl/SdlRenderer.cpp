@@ -14,19 +14,40 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace platform {
 
 namespace {
 
-constexpr const char* k_font_regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* k_font_bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* k_font_regular = "DejaVuSans.ttf";
+constexpr const char* k_font_bold = "DejaVuSans-Bold.ttf";
+constexpr const char* k_system_fonts = "/usr/share/fonts/truetype/dejavu/";
 constexpr size_t k_max_texts = 400;
 constexpr size_t k_max_text_bytes = 48u << 20;
 constexpr size_t k_max_fonts = 24;
 
 std::set<std::string> g_missing_assets;   // asked once, reported once
+
+// The font installed with the program (PREFIX/share/aula/fonts beside
+// PREFIX/bin), else the system's copy; found once per file.
+const std::string& font_file(const char* name)
+{
+    static std::map<std::string, std::string> found;
+    auto [it, fresh] = found.try_emplace(name);
+    if (fresh) {
+        it->second = std::string(k_system_fonts) + name;
+        if (char* base = SDL_GetBasePath()) {
+            std::filesystem::path installed = std::filesystem::path(base) / ".." / "share" / "aula" / "fonts" / name;
+            SDL_free(base);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(installed, ec))
+                it->second = installed.lexically_normal().string();
+        }
+    }
+    return it->second;
+}
 
 // A picture's texture, owned through Image::backend. The renderer may go
 // first (it frees its textures itself), so the holder checks it is alive.
@@ -620,7 +641,7 @@ TTF_Font* SdlRenderer::font(int pixel_size, bool bold)
             TTF_CloseFont(f);
         m_fonts.clear();
     }
-    TTF_Font* f = TTF_OpenFont(bold ? k_font_bold : k_font_regular, pixel_size);
+    TTF_Font* f = TTF_OpenFont(font_file(bold ? k_font_bold : k_font_regular).c_str(), pixel_size);
     if (!f) {
         std::fprintf(stderr, "font: %s\n", TTF_GetError());
         return nullptr;
