@@ -247,7 +247,7 @@ int bench_memory()
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char** argv)   // NOLINT(bugprone-exception-escape): a failed benchmark ends with its message
 {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "frame" || mode == "window")

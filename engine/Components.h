@@ -48,8 +48,8 @@ struct Event {
         bound = o.bound;
         return *this;
     }
-    Event(Event&&) = default;
-    Event& operator=(Event&&) = default;
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
     void add(std::function<void(Args...)> f) { listeners.push_back(std::move(f)); }
     void clear_listeners() { listeners.clear(); }
     void remap(const NodeMap& m)

@@ -30,7 +30,7 @@ float canvas_scale(const ScreenScaler& s, Vec2 vp)
 Vec2 align_fraction(ChildAlign a)
 {
     int i = static_cast<int>(a);
-    return { (i % 3) * 0.5f, (i / 3) * 0.5f };
+    return { static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f };
 }
 
 // A node's size in its parent's units.

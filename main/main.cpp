@@ -343,7 +343,8 @@ int run_tool(const Args& a, platform::Options& opt)
 
 } // namespace
 
-int main(int argc, char** argv)
+// An exception nothing caught ends the program with its message.
+int main(int argc, char** argv)   // NOLINT(bugprone-exception-escape)
 {
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {

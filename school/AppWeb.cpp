@@ -84,7 +84,7 @@ int servir_app(const std::filesystem::path& pasta, const std::string& caminho, c
     // service worker are asked for again each time.
     static const std::regex k_com_hash(".*\\.[0-9a-f]{12}\\.[a-z]+");
     res.set_header("Cache-Control", std::regex_match(nome, k_com_hash) ? "public, max-age=31536000, immutable" : "no-cache");
-    res.set_content(std::move(corpo), tipo);
+    res.set_content(corpo, tipo);
     return 200;
 }
 

@@ -231,7 +231,7 @@ int Servidor::midia(const std::string& relativo, httplib::Response& res)
     if (!in)
         return 404;
     std::string dados((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    res.set_content(std::move(dados), tipo_midia(alvo).c_str());
+    res.set_content(dados, tipo_midia(alvo).c_str());
     return 200;
 }
 

@@ -301,7 +301,7 @@ void Lesson::TerminaQuestao(int32_t id, int32_t status)
 
 void Lesson::BarraRodada(int32_t num)
 {
-    float fill = m_quantidadeRodadas > 0 ? static_cast<float>(static_cast<int64_t>(num) * 100 / m_quantidadeRodadas) / 100.0f : 0.0f;
+    float fill = m_quantidadeRodadas > 0 ? static_cast<float>(static_cast<int64_t>(num) * 100 / m_quantidadeRodadas) / 100.0f : 0.0f;   // NOLINT(bugprone-integer-division): whole percents on purpose
     if (auto* barra = BarraProgresso ? BarraProgresso->get<engine::Picture>() : nullptr)
         barra->set_fill_amount(fill);
     escreve(CampoQuantidadeRodada.get(), std::to_string(num) + "/" + std::to_string(m_quantidadeRodadas));

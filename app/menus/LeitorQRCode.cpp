@@ -290,8 +290,7 @@ void LeitorQRCode::AoLer(const std::string& tipo, const std::string& texto)
             som->play();
     if (auto* device = engine::Engine::current().services().device)
         device->vibrate();
-    std::string codigo = texto;
-    start(StopCamera([this, codigo] {
+    start(StopCamera([this, codigo = texto] {
         start(ControleInfos::VerificarCodigoOnline(codigo, true));
     }));
 }

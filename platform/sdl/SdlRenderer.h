@@ -16,7 +16,7 @@ struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Color;
-typedef struct _TTF_Font TTF_Font;
+typedef struct _TTF_Font TTF_Font;   // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name
 
 namespace engine {
 class Node;

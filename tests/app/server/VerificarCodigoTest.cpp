@@ -145,7 +145,7 @@ TEST_F(VerificarCodigo, ScannedAndTypedCodesGoOutInTheirModesEncoded)
 TEST_F(VerificarCodigo, AnUnknownCodeShowsItsPopupAndAsksNothingMore)
 {
     // A label holding "0", and a page that is only "0".
-    for (std::string resposta : { pagina("0"), std::string("0") }) {
+    for (const std::string& resposta : { pagina("0"), std::string("0") }) {
         http.urls.clear();
         http.responde("comando=pegaDadosQR", resposta);
         verifica("XYZ");
