@@ -19,6 +19,9 @@ namespace engine {
 
 void touch_scene();   // something visible changed: the next frame is drawn
 
+// What a design may set on a component (engine/ComponentSettings.h).
+template<class T> class ComponentBuilder;
+
 // A call bound with a design: an operation of a controller on a node, with
 // an optional fixed argument. Copied with templates, unlike code callbacks.
 struct BoundCall {
@@ -68,6 +71,7 @@ void fire(const Event<std::string>& e, const std::string& value);
 class Shape : public ComponentOf<Shape> {
 public:
     std::string_view type_name() const override { return "Shape"; }
+    static void describe(ComponentBuilder<Shape>&);
     Color fill { 255, 255, 255, 255 };
     float radius { 0 };          // corner radius in design units
     bool circle { false };
@@ -113,6 +117,7 @@ TextFit fit_text(const std::string& utf8, const TextBox& box, const MeasureText&
 class Text : public ComponentOf<Text> {
 public:
     std::string_view type_name() const override { return "Text"; }
+    static void describe(ComponentBuilder<Text>&);
     const std::string& text() const { return m_text; }
     void set_text(std::string t) { m_text = std::move(t); touch_scene(); }
     float font_size { 28 };      // design units
@@ -139,6 +144,7 @@ private:
 class Picture : public ComponentOf<Picture> {
 public:
     std::string_view type_name() const override { return "Picture"; }
+    static void describe(ComponentBuilder<Picture>&);
     std::shared_ptr<Image> image;     // none: a plain coloured rectangle
     std::string asset;                // design-given picture file under assets/
     Color color { 255, 255, 255, 255 };
@@ -159,6 +165,7 @@ private:
 class Button : public ComponentOf<Button> {
 public:
     std::string_view type_name() const override { return "Button"; }
+    static void describe(ComponentBuilder<Button>&);
     bool interactable() const { return m_interactable; }
     void set_interactable(bool i) { m_interactable = i; touch_scene(); }
     Event<> on_click;
@@ -182,6 +189,7 @@ private:
 class InputField : public ComponentOf<InputField> {
 public:
     std::string_view type_name() const override { return "InputField"; }
+    static void describe(ComponentBuilder<InputField>&);
     const std::string& text() const { return m_text; }
     // Sets the text and fires on_value_changed (as typing would).
     void set_text(std::string t);
@@ -233,6 +241,7 @@ enum class ChildAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 class VerticalLayout : public ComponentOf<VerticalLayout> {
 public:
     std::string_view type_name() const override { return "VerticalLayout"; }
+    static void describe(ComponentBuilder<VerticalLayout>&);
     float spacing { 0 };
     Insets padding;
     ChildAlign align { ChildAlign::UpperCenter };
@@ -245,6 +254,7 @@ public:
 class GridLayout : public ComponentOf<GridLayout> {
 public:
     std::string_view type_name() const override { return "GridLayout"; }
+    static void describe(ComponentBuilder<GridLayout>&);
     Vec2 cell_size { 100, 100 };
     Vec2 spacing {};
     Insets padding;
@@ -258,6 +268,7 @@ public:
 class ScreenScaler : public ComponentOf<ScreenScaler> {
 public:
     std::string_view type_name() const override { return "ScreenScaler"; }
+    static void describe(ComponentBuilder<ScreenScaler>&);
     Vec2 reference { 720, 1280 };
     float match { 0 };
     // Texts on this canvas start from at least this size, in window pixels,
@@ -275,6 +286,7 @@ public:
 class DragSource : public ComponentOf<DragSource> {
 public:
     std::string_view type_name() const override { return "DragSource"; }
+    static void describe(ComponentBuilder<DragSource>&);
     bool return_on_release { false };
     Event<> on_begin;
     Event<> on_move;   // after each movement
@@ -302,17 +314,20 @@ private:
 class Collider : public ComponentOf<Collider> {
 public:
     std::string_view type_name() const override { return "Collider"; }
+    static void describe(ComponentBuilder<Collider>&);
 };
 
 class TriggerArea : public ComponentOf<TriggerArea> {
 public:
     std::string_view type_name() const override { return "TriggerArea"; }
+    static void describe(ComponentBuilder<TriggerArea>&);
 };
 
 // ---------------------------------------------------------------- SoundPlayer
 class SoundPlayer : public ComponentOf<SoundPlayer> {
 public:
     std::string_view type_name() const override { return "SoundPlayer"; }
+    static void describe(ComponentBuilder<SoundPlayer>&);
     std::shared_ptr<AudioClip> clip;
     std::string asset;   // design-given sound file under assets/
     void play();

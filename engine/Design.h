@@ -13,10 +13,9 @@
 #include "engine/Components.h"
 #include "engine/Node.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -55,6 +54,10 @@ struct ControllerInfo {
     std::vector<std::function<void(Component&, const NodeMap&)>> remaps;
 };
 
+// Reads a controller's value setting; throws on a wrong type or a number
+// beyond V. Defined in engine/DesignValue.h, made there for the plain types.
+template<class V> void read_value(const nlohmann::json& j, V& out);
+
 template<class T>
 class ControllerBuilder {
 public:
@@ -87,16 +90,11 @@ public:
         });
         return *this;
     }
-    // int, float, double, bool, std::string, or anything nlohmann can read.
+    // int, float, double, bool, std::string, or (including
+    // engine/DesignValue.h) anything nlohmann can read.
     template<class V> ControllerBuilder& value(const std::string& name, V T::*m)
     {
-        m_info.value_fields[name] = [m](Component& c, const nlohmann::json& j) {
-            // A number beyond V would be an undefined conversion.
-            if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>)
-                if (j.is_number() && !(j.get<double>() >= double(std::numeric_limits<V>::lowest()) && j.get<double>() <= double(std::numeric_limits<V>::max())))
-                    throw std::range_error("number out of range");
-            static_cast<T&>(c).*m = j.get<V>();
-        };
+        m_info.value_fields[name] = [m](Component& c, const nlohmann::json& j) { read_value(j, static_cast<T&>(c).*m); };
         return *this;
     }
     // An Event<> member whose calls the design gives; they follow a template copy.

@@ -1,6 +1,7 @@
 #include "app/lesson/LumeTween.h"
 
 #include "engine/Components.h"
+#include "engine/DesignValue.h"
 #include "engine/Engine.h"
 
 

@@ -1,13 +1,16 @@
-// Controller registry, bound-call dispatch and the JSON design reader.
+// The JSON design reader.
 //
-// Sections: registry · fire · reading helpers · DesignLoader
+// Sections: reading helpers · DesignReader · DesignLoader
 //
 // A design is read in two passes: the node tree with its components first,
 // then every node reference (controller fields, call targets, node
 // arguments), so a reference may point at a node written later in the file.
 #include "engine/Design.h"
 
+#include "engine/ComponentSettings.h"
 #include "engine/Engine.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,106 +19,6 @@
 #include <sstream>
 
 namespace engine {
-
-// ---------------------------------------------------------------- registry
-ControllerRegistry& ControllerRegistry::instance()
-{
-    static ControllerRegistry r;
-    return r;
-}
-
-void ControllerRegistry::add(ControllerInfo info)
-{
-    std::string name = info.name;
-    m_types[name] = std::move(info);
-}
-
-const ControllerInfo* ControllerRegistry::find(const std::string& name) const
-{
-    auto it = m_types.find(name);
-    return it == m_types.end() ? nullptr : &it->second;
-}
-
-namespace {
-void debug_line(const std::string& line)
-{
-    if (Engine* e = Engine::current_or_null())
-        e->log(line);
-}
-}
-
-bool ControllerRegistry::invoke(Node* target, const std::string& type, const std::string& op, const Arg& arg) const
-{
-    if (!target) {
-        debug_line("call " + type + "." + op + ": the target node is gone");
-        return false;
-    }
-    const ControllerInfo* info = find(type);
-    Component* c = info ? target->get_by_type_name(type) : nullptr;
-    if (!c) {
-        debug_line("call " + type + "." + op + ": no " + type + " on node \"" + target->name() + "\"");
-        return false;
-    }
-    auto it = info->ops.find(op);
-    if (it == info->ops.end()) {
-        debug_line("call " + type + "." + op + ": " + type + " has no operation \"" + op + "\"");
-        return false;
-    }
-    it->second.call(*c, arg);
-    return true;
-}
-
-// ---------------------------------------------------------------- fire
-namespace {
-Arg fixed_arg(const BoundCall& b)
-{
-    switch (b.kind) {
-    case BoundCall::Kind::None: return std::monostate {};
-    case BoundCall::Kind::Node: return b.node_arg.get();
-    case BoundCall::Kind::Text: return b.text_arg;
-    case BoundCall::Kind::Number: return b.number_arg;
-    case BoundCall::Kind::Flag: return b.flag_arg;
-    }
-    return std::monostate {};
-}
-
-void call_bound(const BoundCall& b, const std::string* value)
-{
-    Arg arg = fixed_arg(b);
-    if (b.kind == BoundCall::Kind::None && value) {
-        if (auto* info = ControllerRegistry::instance().find(b.controller)) {
-            auto op = info->ops.find(b.op);
-            if (op != info->ops.end() && op->second.kind == ControllerInfo::ArgKind::Text)
-                arg = *value;
-        }
-    }
-    ControllerRegistry::instance().invoke(b.target.get(), b.controller, b.op, arg);
-}
-}
-
-// Copies first: a handler may switch screens, clear listeners or free the
-// node that owns the event.
-void fire(const Event<>& e)
-{
-    auto bound = e.bound;
-    auto listeners = e.listeners;
-    for (auto& b : bound)
-        call_bound(b, nullptr);
-    for (auto& f : listeners)
-        if (f)
-            f();
-}
-
-void fire(const Event<std::string>& e, const std::string& value)
-{
-    auto bound = e.bound;
-    auto listeners = e.listeners;
-    for (auto& b : bound)
-        call_bound(b, &value);
-    for (auto& f : listeners)
-        if (f)
-            f(value);
-}
 
 // ---------------------------------------------------------------- reading helpers
 namespace {
@@ -227,8 +130,7 @@ Color get_color(const Where& w, const json& j, const std::string& what)
     return { v[0], v[1], v[2], v[3] };
 }
 
-template<class E>
-E get_enum(const Where& w, const json& j, const std::string& what, std::initializer_list<std::pair<const char*, E>> names)
+int get_choice(const Where& w, const json& j, const std::string& what, const std::vector<std::pair<std::string, int>>& names)
 {
     std::string s = get_text(w, j, what);
     std::string all;
@@ -239,21 +141,6 @@ E get_enum(const Where& w, const json& j, const std::string& what, std::initiali
         all += n;
     }
     w.fail(what + ": \"" + s + "\" is not one of " + all);
-}
-
-HAlign get_halign(const Where& w, const json& j, const std::string& what)
-{
-    return get_enum<HAlign>(w, j, what, { { "left", HAlign::Left }, { "center", HAlign::Center }, { "right", HAlign::Right } });
-}
-
-ChildAlign get_child_align(const Where& w, const json& j, const std::string& what)
-{
-    return get_enum<ChildAlign>(w, j, what,
-        { { "upper-left", ChildAlign::UpperLeft }, { "upper-center", ChildAlign::UpperCenter },
-            { "upper-right", ChildAlign::UpperRight }, { "middle-left", ChildAlign::MiddleLeft },
-            { "middle-center", ChildAlign::MiddleCenter }, { "middle-right", ChildAlign::MiddleRight },
-            { "lower-left", ChildAlign::LowerLeft }, { "lower-center", ChildAlign::LowerCenter },
-            { "lower-right", ChildAlign::LowerRight } });
 }
 
 Insets get_insets(const Where& w, const json& j, const std::string& what)
@@ -423,10 +310,6 @@ private:
         auto node = std::make_unique<Node>(name);
         KeyHandlers h {
             { "name", [](const json&) { } },
-            { "tag", [&](const json& v) { node->set_tag(get_text(w, v, "tag")); } },
-            { "shown", [&](const json& v) { node->set_shown(get_flag(w, v, "shown")); } },
-            { "opacity", [&](const json& v) { node->set_opacity(get_number(w, v, "opacity")); } },
-            { "rect", [&](const json& v) { read_rect(w, v, node->rect()); } },
             { "components", [&](const json& v) {
                  expect(w, v, v.is_array(), "components", "a list");
                  for (auto& c : v)
@@ -448,6 +331,7 @@ private:
                  --m_depth;
              } },
         };
+        read_node_keys(w, *node, h);
         read_keys(w, j, "", h);
         return node;
     }
@@ -467,13 +351,19 @@ private:
         KeyHandlers h {
             { "prefab", [](const json&) { } },
             { "name", [&](const json&) { node->set_name(name); } },
-            { "tag", [&](const json& v) { node->set_tag(get_text(w, v, "tag")); } },
-            { "shown", [&](const json& v) { node->set_shown(get_flag(w, v, "shown")); } },
-            { "opacity", [&](const json& v) { node->set_opacity(get_number(w, v, "opacity")); } },
-            { "rect", [&](const json& v) { read_rect(w, v, node->rect()); } },
         };
+        read_node_keys(w, *node, h);
         read_keys(w, j, "prefab use", h);
         return node;
+    }
+
+    // The settings a node of the tree takes in its own entry and in a prefab use.
+    void read_node_keys(const Where& w, Node& node, KeyHandlers& h)
+    {
+        h["tag"] = [&w, &node](const json& v) { node.set_tag(get_text(w, v, "tag")); };
+        h["shown"] = [&w, &node](const json& v) { node.set_shown(get_flag(w, v, "shown")); };
+        h["opacity"] = [&w, &node](const json& v) { node.set_opacity(get_number(w, v, "opacity")); };
+        h["rect"] = [&w, &node](const json& v) { read_rect(w, v, node.rect()); };
     }
 
     // `calls` is the event's own list inside a component of the tree, so
@@ -570,136 +460,68 @@ private:
     {
         expect(w, j, j.is_object() && j.contains("type") && j["type"].is_string(), "component", "an object with a \"type\"");
         std::string type = j["type"].get<std::string>();
-        auto common = [&](Component& c, KeyHandlers h) {
-            h["enabled"] = [&c, &w, type](const json& v) { c.set_enabled(get_flag(w, v, type + " enabled")); };
-            read_keys(w, j, type, h, { "type" });
-        };
-        auto s = [&](const char* key) { return type + " " + key; };
-        if (type == "Shape") {
-            auto* c = node.add<Shape>();
-            common(*c, {
-                { "fill", [&](const json& v) { c->fill = get_color(w, v, s("fill")); } },
-                { "radius", [&](const json& v) { c->radius = get_number(w, v, s("radius")); } },
-                { "circle", [&](const json& v) { c->circle = get_flag(w, v, s("circle")); } },
-                { "outline", [&](const json& v) { c->outline = get_color(w, v, s("outline")); } },
-                { "outline_width", [&](const json& v) { c->outline_width = get_number(w, v, s("outline_width")); } },
-                { "raycast", [&](const json& v) { c->raycast = get_flag(w, v, s("raycast")); } },
-            });
-        } else if (type == "Text") {
-            auto* c = node.add<Text>();
-            common(*c, {
-                { "text", [&](const json& v) { c->set_text(get_text(w, v, s("text"))); } },
-                { "font_size", [&](const json& v) { c->font_size = get_number(w, v, s("font_size")); } },
-                { "min_font_size", [&](const json& v) { c->min_font_size = get_number(w, v, s("min_font_size")); } },
-                { "bold", [&](const json& v) { c->bold = get_flag(w, v, s("bold")); } },
-                { "color", [&](const json& v) { c->color = get_color(w, v, s("color")); } },
-                { "align", [&](const json& v) { c->halign = get_halign(w, v, s("align")); } },
-                { "valign", [&](const json& v) {
-                     c->valign = get_enum<VAlign>(w, v, s("valign"),
-                         { { "top", VAlign::Top }, { "middle", VAlign::Middle }, { "bottom", VAlign::Bottom } });
-                 } },
-                { "wrap", [&](const json& v) { c->wrap = get_flag(w, v, s("wrap")); } },
-                { "raycast", [&](const json& v) { c->raycast = get_flag(w, v, s("raycast")); } },
-            });
-        } else if (type == "Picture") {
-            auto* c = node.add<Picture>();
-            common(*c, {
-                { "asset", [&](const json& v) {
-                     c->asset = get_text(w, v, s("asset"));
-                     check_asset(w, c->asset, s("asset"));
-                 } },
-                { "color", [&](const json& v) { c->color = get_color(w, v, s("color")); } },
-                { "fill_amount", [&](const json& v) { c->set_fill_amount(get_number(w, v, s("fill_amount"))); } },
-                { "preserve_aspect", [&](const json& v) { c->preserve_aspect = get_flag(w, v, s("preserve_aspect")); } },
-                { "raycast", [&](const json& v) { c->raycast = get_flag(w, v, s("raycast")); } },
-            });
-        } else if (type == "Button") {
-            auto* c = node.add<Button>();
-            common(*c, {
-                { "interactable", [&](const json& v) { c->set_interactable(get_flag(w, v, s("interactable"))); } },
-                { "on_click", [&](const json& v) { read_calls(w, v, s("on_click"), false, c->on_click.bound); } },
-                { "pressed_tint", [&](const json& v) { c->pressed_tint = get_color(w, v, s("pressed_tint")); } },
-                { "disabled_tint", [&](const json& v) { c->disabled_tint = get_color(w, v, s("disabled_tint")); } },
-                { "cancel", [&](const json& v) { c->cancel = get_flag(w, v, s("cancel")); } },
-                { "default", [&](const json& v) { c->default_action = get_flag(w, v, s("default")); } },
-            });
-        } else if (type == "InputField") {
-            auto* c = node.add<InputField>();
-            common(*c, {
-                { "text", [&](const json& v) { c->set_text_silently(get_text(w, v, s("text"))); } },
-                { "password", [&](const json& v) { c->password = get_flag(w, v, s("password")); } },
-                { "placeholder", [&](const json& v) { c->placeholder = get_text(w, v, s("placeholder")); } },
-                { "font_size", [&](const json& v) { c->font_size = get_number(w, v, s("font_size")); } },
-                { "color", [&](const json& v) { c->color = get_color(w, v, s("color")); } },
-                { "placeholder_color", [&](const json& v) { c->placeholder_color = get_color(w, v, s("placeholder_color")); } },
-                { "align", [&](const json& v) { c->halign = get_halign(w, v, s("align")); } },
-                { "character_limit", [&](const json& v) { c->character_limit = get_int(w, v, s("character_limit")); } },
-                { "interactable", [&](const json& v) { c->set_interactable(get_flag(w, v, s("interactable"))); } },
-                { "on_value_changed", [&](const json& v) { read_calls(w, v, s("on_value_changed"), true, c->on_value_changed.bound); } },
-                { "on_end_edit", [&](const json& v) { read_calls(w, v, s("on_end_edit"), true, c->on_end_edit.bound); } },
-                { "submit", [&](const json& v) {
-                     std::string path = get_text(w, v, s("submit"));
-                     std::string what = s("submit");
-                     m_refs.push_back([w, what, path, c](Node& root) {
-                         Node* n = resolve_path(root, path);
-                         if (!n)
-                             w.fail(what + ": no node \"" + path + "\"");
-                         if (!n->get<Button>())
-                             w.fail(what + ": \"" + path + "\" has no Button");
-                         c->submit_button = NodeRef(n);
-                     });
-                 } },
-            });
-        } else if (type == "VerticalLayout") {
-            auto* c = node.add<VerticalLayout>();
-            common(*c, {
-                { "spacing", [&](const json& v) { c->spacing = get_number(w, v, s("spacing")); } },
-                { "padding", [&](const json& v) { c->padding = get_insets(w, v, s("padding")); } },
-                { "align", [&](const json& v) { c->align = get_child_align(w, v, s("align")); } },
-                { "control_width", [&](const json& v) { c->control_width = get_flag(w, v, s("control_width")); } },
-                { "control_height", [&](const json& v) { c->control_height = get_flag(w, v, s("control_height")); } },
-            });
-        } else if (type == "GridLayout") {
-            auto* c = node.add<GridLayout>();
-            common(*c, {
-                { "cell_size", [&](const json& v) { c->cell_size = get_vec2(w, v, s("cell_size")); } },
-                { "spacing", [&](const json& v) { c->spacing = get_vec2(w, v, s("spacing"), true); } },
-                { "padding", [&](const json& v) { c->padding = get_insets(w, v, s("padding")); } },
-                { "columns", [&](const json& v) { c->columns = get_int(w, v, s("columns")); } },
-                { "align", [&](const json& v) { c->align = get_child_align(w, v, s("align")); } },
-            });
-        } else if (type == "ScreenScaler") {
-            auto* c = node.add<ScreenScaler>();
-            common(*c, {
-                { "reference", [&](const json& v) { c->reference = get_vec2(w, v, s("reference")); } },
-                { "match", [&](const json& v) { c->match = get_number(w, v, s("match")); } },
-                { "sort_order", [&](const json& v) { c->sort_order = get_int(w, v, s("sort_order")); } },
-                { "min_text_px", [&](const json& v) { c->min_text_px = get_number(w, v, s("min_text_px")); } },
-            });
-        } else if (type == "DragSource") {
-            auto* c = node.add<DragSource>();
-            common(*c, {
-                { "return_on_release", [&](const json& v) { c->return_on_release = get_flag(w, v, s("return_on_release")); } },
-                { "on_begin", [&](const json& v) { read_calls(w, v, s("on_begin"), false, c->on_begin.bound); } },
-                { "on_move", [&](const json& v) { read_calls(w, v, s("on_move"), false, c->on_move.bound); } },
-                { "on_end", [&](const json& v) { read_calls(w, v, s("on_end"), false, c->on_end.bound); } },
-            });
-        } else if (type == "Collider") {
-            common(*node.add<Collider>(), {});
-        } else if (type == "TriggerArea") {
-            common(*node.add<TriggerArea>(), {});
-        } else if (type == "SoundPlayer") {
-            auto* c = node.add<SoundPlayer>();
-            common(*c, {
-                { "asset", [&](const json& v) {
-                     c->asset = get_text(w, v, s("asset"));
-                     check_asset(w, c->asset, s("asset"));
-                 } },
-            });
-        } else if (ControllerRegistry::instance().find(type)) {
-            w.fail("component \"" + type + "\" is a controller: list it under \"controllers\"");
-        } else {
+        const ComponentInfo* info = find_component(type);
+        if (!info) {
+            if (ControllerRegistry::instance().find(type))
+                w.fail("component \"" + type + "\" is a controller: list it under \"controllers\"");
             w.fail("unknown component type \"" + type + "\"");
+        }
+        read_settings(w, j, *info, *info->add(node));
+    }
+
+    // A component's settings by its declared kinds; any other key is an error.
+    void read_settings(const Where& w, const json& j, const ComponentInfo& info, Component& c)
+    {
+        for (auto& [key, value] : j.items()) {
+            if (key == "type")
+                continue;
+            std::string what = info.name + " " + key;
+            if (key == "enabled") {
+                c.set_enabled(get_flag(w, value, what));
+                continue;
+            }
+            auto it = info.settings.find(key);
+            if (it == info.settings.end())
+                w.fail(info.name + ": unknown setting \"" + key + "\"");
+            read_setting(w, value, what, it->second, c);
+        }
+    }
+
+    void read_setting(const Where& w, const json& v, const std::string& what, const Setting& s, Component& c)
+    {
+        using K = Setting::Kind;
+        switch (s.kind) {
+        case K::Number: s.set(c, get_number(w, v, what)); return;
+        case K::Whole: s.set(c, get_int(w, v, what)); return;
+        case K::Flag: s.set(c, get_flag(w, v, what)); return;
+        case K::Text: s.set(c, get_text(w, v, what)); return;
+        case K::Asset: {
+            std::string asset = get_text(w, v, what);
+            check_asset(w, asset, what);
+            s.set(c, asset);
+            return;
+        }
+        case K::Colour: s.set(c, get_color(w, v, what)); return;
+        case K::Point: s.set(c, get_vec2(w, v, what)); return;
+        case K::PointOrNumber: s.set(c, get_vec2(w, v, what, true)); return;
+        case K::Margins: s.set(c, get_insets(w, v, what)); return;
+        case K::Choice: s.set(c, get_choice(w, v, what, s.choices)); return;
+        case K::Calls:
+        case K::TextCalls: read_calls(w, v, what, s.kind == K::TextCalls, s.calls(c)); return;
+        case K::ButtonNode: {
+            std::string path = get_text(w, v, what);
+            Component* comp = &c;
+            auto set = s.node;
+            m_refs.push_back([w, what, path, comp, set](Node& root) {
+                Node* n = resolve_path(root, path);
+                if (!n)
+                    w.fail(what + ": no node \"" + path + "\"");
+                if (!n->get<Button>())
+                    w.fail(what + ": \"" + path + "\" has no Button");
+                set(*comp, n);
+            });
+            return;
+        }
         }
     }
 
