@@ -231,9 +231,12 @@ public:
 
 private:
     friend class DesignReader;
-    std::unique_ptr<Node> load_nested(const std::string& name, LoadError* error, std::set<std::string>& loading) const;
+    // `controller`, when given, plays the design's root controller (see the
+    // prefab use's "controller").
+    std::unique_ptr<Node> load_nested(const std::string& name, LoadError* error, std::set<std::string>& loading,
+        const std::string& controller = {}) const;
     std::unique_ptr<Node> parse(const std::string& text, const std::string& file, const std::string& default_name,
-        LoadError* error, std::set<std::string>& loading) const;
+        LoadError* error, std::set<std::string>& loading, const std::string& controller = {}) const;
     std::string m_dir;
 };
 

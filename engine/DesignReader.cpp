@@ -336,7 +336,8 @@ private:
         return node;
     }
 
-    // {"prefab": "Prefabs/X", "name": ..., "rect": {...}, "shown": ...}
+    // {"prefab": "Prefabs/X", "name": ..., "rect": {...}, "shown": ...,
+    //  "controller": "Type", "set": {"path": {...}}}
     std::unique_ptr<Node> read_prefab_use(const json& j, const std::string& parent_path, const std::string& name)
     {
         bool is_root = m_depth == 0;
@@ -344,26 +345,66 @@ private:
         std::string prefab = get_text(w, j["prefab"], "prefab");
         if (m_loading.count(prefab))
             w.fail("prefab \"" + prefab + "\" includes itself");
+        std::string controller;
+        if (j.contains("controller")) {
+            controller = get_text(w, j["controller"], "prefab controller");
+            if (!ControllerRegistry::instance().find(controller))
+                w.fail("prefab controller: unknown controller type \"" + controller + "\"");
+        }
         LoadError err;
-        auto node = m_loader.load_nested(prefab, &err, m_loading);
+        auto node = m_loader.load_nested(prefab, &err, m_loading, controller);
         if (!node)
             throw Fail { err.file, err.item, err.reason };
         KeyHandlers h {
             { "prefab", [](const json&) { } },
+            { "controller", [](const json&) { } },
             { "name", [&](const json&) { node->set_name(name); } },
+            { "set", [&](const json& v) {
+                 expect(w, v, v.is_object(), "prefab set", "an object of node paths");
+                 for (auto& [path, values] : v.items())
+                     read_nested_override(w, *node, path, values);
+             } },
         };
         read_node_keys(w, *node, h);
         read_keys(w, j, "prefab use", h);
         return node;
     }
 
-    // The settings a node of the tree takes in its own entry and in a prefab use.
+    // The settings a node of the tree may take anywhere: in its own entry,
+    // in a prefab use, and in an override of a node inside a prefab.
     void read_node_keys(const Where& w, Node& node, KeyHandlers& h)
     {
         h["tag"] = [&w, &node](const json& v) { node.set_tag(get_text(w, v, "tag")); };
         h["shown"] = [&w, &node](const json& v) { node.set_shown(get_flag(w, v, "shown")); };
         h["opacity"] = [&w, &node](const json& v) { node.set_opacity(get_number(w, v, "opacity")); };
         h["rect"] = [&w, &node](const json& v) { read_rect(w, v, node.rect()); };
+    }
+
+    // "path": {"shown": false, "Text": {"text": "..."}}: the node's own keys,
+    // and by type name the settings of its first component of that type.
+    void read_nested_override(const Where& use, Node& prefab_root, const std::string& path, const json& values)
+    {
+        std::string inner = path == "." ? "" : path;
+        Where w { m_file, use.node.empty() ? inner : inner.empty() ? use.node : use.node + "/" + inner };
+        Node* n = resolve_path(prefab_root, path);
+        if (!n)
+            use.fail("prefab set: no node \"" + path + "\" in the prefab");
+        expect(w, values, values.is_object(), "prefab set", "an object");
+        KeyHandlers h;
+        read_node_keys(w, *n, h);
+        for (auto& [key, v] : values.items()) {
+            const ComponentInfo* info = h.count(key) ? nullptr : find_component(key);
+            if (!info)
+                continue;
+            h[key] = [this, &w, n, info](const json& v) {
+                Component* c = n->get_by_type_name(info->name);
+                if (!c)
+                    w.fail("prefab set: the node has no " + info->name);
+                expect(w, v, v.is_object(), "prefab set " + info->name, "an object of settings");
+                read_settings(w, v, *info, *c, false);
+            };
+        }
+        read_keys(w, values, "prefab set", h);
     }
 
     // `calls` is the event's own list inside a component of the tree, so
@@ -470,10 +511,10 @@ private:
     }
 
     // A component's settings by its declared kinds; any other key is an error.
-    void read_settings(const Where& w, const json& j, const ComponentInfo& info, Component& c)
+    void read_settings(const Where& w, const json& j, const ComponentInfo& info, Component& c, bool typed = true)
     {
         for (auto& [key, value] : j.items()) {
-            if (key == "type")
+            if (typed && key == "type")
                 continue;
             std::string what = info.name + " " + key;
             if (key == "enabled") {
@@ -622,6 +663,26 @@ private:
 
 namespace {
 
+// A prefab played by another controller type: the one on its root and every
+// call naming it take that type, before the design is read (and checked).
+void swap_controller(json& doc, const std::string& type, const Where& w)
+{
+    if (!doc.is_object() || !doc.contains("controllers") || !doc["controllers"].is_array() || doc["controllers"].size() != 1
+        || !doc["controllers"][0].is_object() || !doc["controllers"][0].contains("type") || !doc["controllers"][0]["type"].is_string())
+        w.fail("prefab controller: the prefab's root has not exactly one controller");
+    json& own = doc["controllers"][0]["type"];
+    std::string old = own.get<std::string>();
+    own = type;
+    std::function<void(json&)> walk = [&](json& j) {
+        if (j.is_object() && j.contains("op") && j.contains("controller") && j["controller"] == old)
+            j["controller"] = type;
+        if (j.is_object() || j.is_array())
+            for (auto& v : j)
+                walk(v);
+    };
+    walk(doc);
+}
+
 bool read_file(const std::string& path, std::string* out)
 {
     std::ifstream f(path, std::ios::binary);
@@ -668,7 +729,8 @@ std::unique_ptr<Node> DesignLoader::load(const std::string& name, LoadError* err
     return load_nested(name, error, loading);
 }
 
-std::unique_ptr<Node> DesignLoader::load_nested(const std::string& name, LoadError* error, std::set<std::string>& loading) const
+std::unique_ptr<Node> DesignLoader::load_nested(const std::string& name, LoadError* error, std::set<std::string>& loading,
+    const std::string& controller) const
 {
     std::string file = valid_name(name) ? path_of(name) : name;
     auto fail = [&](std::string item, std::string reason) -> std::unique_ptr<Node> {
@@ -682,7 +744,7 @@ std::unique_ptr<Node> DesignLoader::load_nested(const std::string& name, LoadErr
     if (!read_file(file, &text))
         return fail("file", "cannot be read");
     loading.insert(name);
-    auto root = parse(text, file, last_step(name), error, loading);
+    auto root = parse(text, file, last_step(name), error, loading, controller);
     loading.erase(name);
     return root;
 }
@@ -694,7 +756,7 @@ std::unique_ptr<Node> DesignLoader::load_text(const std::string& json_text, cons
 }
 
 std::unique_ptr<Node> DesignLoader::parse(const std::string& text, const std::string& file, const std::string& default_name,
-    LoadError* error, std::set<std::string>& loading) const
+    LoadError* error, std::set<std::string>& loading, const std::string& controller) const
 {
     json doc;
     try {
@@ -707,6 +769,8 @@ std::unique_ptr<Node> DesignLoader::parse(const std::string& text, const std::st
         return nullptr;
     }
     try {
+        if (!controller.empty())
+            swap_controller(doc, controller, Where { file, "" });
         DesignReader r(*this, m_dir, loading);
         return r.read_design(doc, file, default_name);
     } catch (const Fail& f) {

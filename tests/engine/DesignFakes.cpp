@@ -22,3 +22,9 @@ void CartaoTeste::describe(engine::ControllerBuilder<CartaoTeste>& b)
     b.field("Frente", &CartaoTeste::Frente).op("Virar", &CartaoTeste::Virar);
 }
 AULA_CONTROLLER(CartaoTeste);
+
+void CartaoOutro::describe(engine::ControllerBuilder<CartaoOutro>& b)
+{
+    b.field("Frente", &CartaoOutro::Frente).op("Virar", &CartaoOutro::Virar);
+}
+AULA_CONTROLLER(CartaoOutro);

@@ -140,3 +140,11 @@ public:
     engine::Node* virado { nullptr };
     int awakened { 0 };
 };
+
+// Plays the card prefab in CartaoTeste's place (a prefab use's "controller").
+class CartaoOutro : public engine::Controller<CartaoOutro> {
+public:
+    static void describe(engine::ControllerBuilder<CartaoOutro>& b);
+    engine::NodeRef Frente;
+    void Virar(engine::Node*) { }
+};

@@ -1,4 +1,5 @@
 #include "tests/engine/DesignFakes.h"
+#include "tests/engine/TreeDump.h"
 
 #include "engine/Components.h"
 #include "engine/Design.h"
@@ -197,6 +198,21 @@ TEST_F(DesignTest, BrokenDesignsNameTheFileAndTheItem)
         { "controller listed as component", R"({"components":[{"type":"SampleTela"}]})", { "list it under \"controllers\"" } },
         { "submit names no node", R"({"children":[{"name":"A","components":[{"type":"InputField","submit":"Ok"}]}]})",
             { "node \"A\": InputField submit: no node \"Ok\"" } },
+        { "override of a node the prefab lacks", R"({"children":[{"prefab":"Prefabs/Cartao","name":"C","set":{"Verso":{"shown":false}}}]})",
+            { "broken.json: node \"C\": prefab set: no node \"Verso\" in the prefab" } },
+        { "override of a component the node lacks", R"({"children":[{"prefab":"Prefabs/Cartao","name":"C","set":{"Frente":{"Shape":{"radius":2}}}}]})",
+            { "node \"C/Frente\": prefab set: the node has no Shape" } },
+        { "override with an unknown key", R"({"children":[{"prefab":"Prefabs/Cartao","name":"C","set":{"Frente":{"Txt":{}}}}]})",
+            { "node \"C/Frente\": prefab set: unknown setting \"Txt\"" } },
+        { "override with an unknown setting", R"({"children":[{"prefab":"Prefabs/Cartao","name":"C","set":{"Frente":{"Text":{"txt":"x"}}}}]})",
+            { "node \"C/Frente\": Text: unknown setting \"txt\"" } },
+        { "override with a wrong value", R"({"children":[{"prefab":"Prefabs/Cartao","name":"C","set":{".":{"Shape":{"fill":"azul"}}}}]})",
+            { "node \"C\": Shape fill: colour \"azul\"" } },
+        { "prefab played by an unknown controller", R"({"children":[{"prefab":"Prefabs/Cartao","name":"C","controller":"Nada"}]})",
+            { "prefab controller: unknown controller type \"Nada\"" } },
+        // The prefab is read as strictly with the other controller as with its own.
+        { "prefab played by a controller without its operations", R"({"children":[{"prefab":"Prefabs/Cartao","name":"C","controller":"SampleTela"}]})",
+            { "Cartao.json: ", "SampleTela" } },
         { "submit names a node without a button", R"({"children":[{"name":"A","components":[{"type":"InputField","submit":"B"}]},{"name":"B"}]})",
             { "InputField submit: \"B\" has no Button" } },
     };
@@ -208,6 +224,30 @@ TEST_F(DesignTest, BrokenDesignsNameTheFileAndTheItem)
     }
 }
 
+// Settings overridden inside a prefab, and the prefab played by another
+// controller, load the tree the prefab written out that way would load.
+TEST_F(DesignTest, PrefabUseOverridesLoadTheTreeOfTheWrittenOutForm)
+{
+    LoadError err;
+    auto use = loader.load_text(R"({"children":[{"prefab":"Prefabs/Cartao","name":"C","controller":"CartaoOutro","set":{
+        ".":{"tag":"verde","Shape":{"fill":"#00AA00"}},
+        "Frente":{"shown":false,"rect":{"pos":[0,4]},"Text":{"text":"Verde","bold":true}}}}]})", "uso.json", &err);
+    ASSERT_TRUE(use) << err.message();
+    auto full = loader.load_text(R"({"children":[{"name":"C","tag":"verde","rect":{"size":[200,120]},
+        "components":[{"type":"Shape","fill":"#00AA00","radius":12},
+            {"type":"Button","on_click":[{"target":"C","controller":"CartaoOutro","op":"Virar","arg":{"node":"Frente"}}]}],
+        "controllers":[{"type":"CartaoOutro","fields":{"Frente":"Frente"}}],
+        "children":[{"name":"Frente","shown":false,"rect":{"anchor":"stretch","pos":[0,4]},
+            "components":[{"type":"Text","text":"Verde","color":"#FFFFFF","bold":true}]}]}]})", "inteiro.json", &err);
+    ASSERT_TRUE(full) << err.message();
+    EXPECT_EQ(treedump::dump(*use), treedump::dump(*full));
+    // The use's click reaches the controller that plays the card.
+    Node* c = use->find_descendant("C");
+    ASSERT_TRUE(c && c->get<CartaoOutro>());
+    ASSERT_EQ(c->get<Button>()->on_click.bound.size(), 1u);
+    EXPECT_EQ(c->get<Button>()->on_click.bound[0].target.get(), c);
+}
+
 TEST_F(DesignTest, FileErrorsNameTheDesignFile)
 {
     namespace fs = std::filesystem;
@@ -217,6 +257,8 @@ TEST_F(DesignTest, FileErrorsNameTheDesignFile)
     std::ofstream(dir / "Prefabs/Laco.json") << R"({"children":[{"prefab":"Prefabs/Laco"}]})";
     std::ofstream(dir / "Usa.json") << R"({"children":[{"prefab":"Prefabs/Ruim"}]})";
     std::ofstream(dir / "Prefabs/Ruim.json") << R"({"children":[{"name":"Y","rect":{"size":"big"}}]})";
+    std::ofstream(dir / "Prefabs/Liso.json") << R"({"children":[]})";
+    std::ofstream(dir / "UsaLiso.json") << R"({"children":[{"prefab":"Prefabs/Liso","name":"L","controller":"CartaoTeste"}]})";
     DesignLoader l(dir.string());
     LoadError err;
 
@@ -228,6 +270,9 @@ TEST_F(DesignTest, FileErrorsNameTheDesignFile)
     EXPECT_FALSE(l.load("Usa", &err));
     EXPECT_EQ(err.file, (dir / "Prefabs/Ruim.json").string());
     EXPECT_EQ(err.item, "node \"Y\"");
+    // Only a prefab with one controller on its root can be played by another.
+    EXPECT_FALSE(l.load("UsaLiso", &err));
+    EXPECT_EQ(err.message(), (dir / "Prefabs/Liso.json").string() + ": root: prefab controller: the prefab's root has not exactly one controller");
     EXPECT_FALSE(l.load("../etc/passwd", &err));
     EXPECT_FALSE(l.load("Nada", &err));
     EXPECT_EQ(err.reason, "cannot be read");

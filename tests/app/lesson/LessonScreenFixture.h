@@ -117,6 +117,10 @@ protected:
             const std::string nome = "TipoJogo_" + std::to_string(t) + ".json";
             fs::create_symlink(real / nome, fs::path(pasta) / "Prefabs" / nome);
         }
+        // The base designs some panels are made from.
+        for (const auto& e : fs::directory_iterator(real))
+            if (e.path().filename().string().rfind("Painel", 0) == 0 && !fs::exists(fs::path(pasta) / "Prefabs" / e.path().filename()))
+                fs::create_symlink(e.path(), fs::path(pasta) / "Prefabs" / e.path().filename());
     }
 
     // The records of the lesson and its score skeleton (ids 345, 346, ...).
