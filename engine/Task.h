@@ -41,15 +41,24 @@ struct PromiseBase {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void unhandled_exception() { error = std::current_exception(); }
 };
+
+// What a finished task hands its awaiter: a value, or nothing for Task<void>.
+template<class T> struct Result {
+    std::optional<T> value;
+    template<class U> void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
+    T take() { return std::move(*value); }
+};
+template<> struct Result<void> {
+    void return_void() { }
+    void take() { }
+};
 }
 
 template<class T = void>
 class [[nodiscard]] Task {
 public:
-    struct promise_type : detail::PromiseBase {
-        std::optional<T> value;
+    struct promise_type : detail::PromiseBase, detail::Result<T> {
         Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
-        template<class U> void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 
@@ -76,54 +85,7 @@ public:
     {
         if (m_h.promise().error)
             std::rethrow_exception(m_h.promise().error);
-        return std::move(*m_h.promise().value);
-    }
-
-    Handle handle() const { return m_h; }
-    Handle release() { return std::exchange(m_h, {}); }
-
-private:
-    void reset()
-    {
-        if (m_h)
-            m_h.destroy();
-        m_h = {};
-    }
-    Handle m_h;
-};
-
-template<>
-class [[nodiscard]] Task<void> {
-public:
-    struct promise_type : detail::PromiseBase {
-        Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
-        void return_void() { }
-    };
-    using Handle = coro::coroutine_handle<promise_type>;
-
-    Task() = default;
-    explicit Task(Handle h) : m_h(h) { }
-    Task(Task&& o) noexcept : m_h(std::exchange(o.m_h, {})) { }
-    Task& operator=(Task&& o) noexcept
-    {
-        if (this != &o) {
-            reset();
-            m_h = std::exchange(o.m_h, {});
-        }
-        return *this;
-    }
-    ~Task() { reset(); }
-
-    bool await_ready() const noexcept { return !m_h || m_h.done(); }
-    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> parent) noexcept
-    {
-        m_h.promise().continuation = parent;
-        return m_h;
-    }
-    void await_resume()
-    {
-        if (m_h.promise().error)
-            std::rethrow_exception(m_h.promise().error);
+        return m_h.promise().take();
     }
 
     Handle handle() const { return m_h; }
