@@ -1,6 +1,7 @@
 #include "engine/Components.h"
 
 #include "engine/Engine.h"
+#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,24 +16,11 @@ namespace {
 
 constexpr const char* k_ellipsis = "\u2026";
 
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Drops the last code point (a stray continuation byte goes with it).
+// Drops the last character.
 void pop_code_point(std::string& s)
 {
-    while (!s.empty() && continuation(s.back()))
-        s.pop_back();
     if (!s.empty())
-        s.pop_back();
-}
-
-// Byte length of the first code point at `i`.
-size_t code_point_at(const std::string& s, size_t i)
-{
-    size_t n = 1;
-    while (i + n < s.size() && continuation(s[i + n]))
-        ++n;
-    return n;
+        s.resize(utf8_floor(s, s.size() - 1));
 }
 
 class LineBreaker {
@@ -98,7 +86,7 @@ private:
                 return false;
             // A word wider than the box: as many code points per line as fit.
             for (size_t k = 0; k < word.size();) {
-                size_t n = code_point_at(word, k);
+                size_t n = utf8_char_size(word, k);
                 std::string more = line + word.substr(k, n);
                 if (!line.empty() && !fits(more)) {
                     out.push_back(std::move(line));
@@ -218,25 +206,6 @@ namespace {
 // The field with the keyboard, by node: the component itself may go with it.
 NodeRef g_focused_node;
 
-size_t code_points(const std::string& s)
-{
-    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-// Length in bytes of the first `n` code points of s.
-size_t prefix_bytes(const std::string& s, size_t n)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (n == 0)
-                break;
-            --n;
-        }
-        ++i;
-    }
-    return i;
-}
 }
 
 void InputField::set_text(std::string t)
@@ -298,9 +267,9 @@ void InputField::insert_text(const std::string& utf8)
         if (c != '\n' && c != '\r')
             add += c;
     if (character_limit > 0) {
-        size_t have = code_points(m_text);
+        size_t have = utf8_count(m_text);
         size_t room = have >= static_cast<size_t>(character_limit) ? 0 : character_limit - have;
-        add.resize(prefix_bytes(add, room));
+        add.resize(utf8_prefix(add, room));
     }
     if (add.empty())
         return;
@@ -311,10 +280,7 @@ void InputField::backspace()
 {
     if (!m_interactable || m_text.empty())
         return;
-    size_t i = m_text.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(m_text[i]) & 0xC0) == 0x80)
-        --i;
-    set_text(m_text.substr(0, i));
+    set_text(m_text.substr(0, utf8_floor(m_text, m_text.size() - 1)));
 }
 
 // ---------------------------------------------------------------- DragSource

@@ -3,8 +3,7 @@
 #include "app/activities/GradeFiguras.h"
 #include "app/lesson/ArrastarSoltar.h"
 #include "engine/Components.h"
-
-#include <utf8proc.h>
+#include "engine/Utf8.h"
 
 namespace app {
 
@@ -24,16 +23,10 @@ void Game_Tipo17::describe(engine::ControllerBuilder<Game_Tipo17>& b)
 std::vector<std::string> Game_Tipo17::Caracteres(std::string_view texto)
 {
     std::vector<std::string> out;
-    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(texto.data());
-    utf8proc_ssize_t resta = static_cast<utf8proc_ssize_t>(texto.size());
-    while (resta > 0) {
-        utf8proc_int32_t cp = 0;
-        utf8proc_ssize_t n = utf8proc_iterate(p, resta, &cp);
-        if (n <= 0)
-            n = 1;
-        out.emplace_back(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-        p += n;
-        resta -= n;
+    for (size_t i = 0; i < texto.size();) {
+        size_t n = engine::utf8_char_size(texto, i);
+        out.emplace_back(texto.substr(i, n));
+        i += n;
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include "app/server/FilaEnvio.h"
 #include "engine/Components.h"
 #include "engine/Engine.h"
+#include "engine/Utf8.h"
 
 namespace app {
 
@@ -86,10 +87,7 @@ std::string Inicial(const std::string& nome)
         return {};
     size_t ini = nome.find_last_of(' ', fim);
     ini = ini == std::string::npos ? 0 : ini + 1;
-    size_t n = ini + 1;
-    while (n < nome.size() && (static_cast<unsigned char>(nome[n]) & 0xC0) == 0x80)
-        ++n;
-    return nome.substr(ini, n - ini);
+    return nome.substr(ini, engine::utf8_char_size(nome, ini));
 }
 
 // The first name of the logged-in user, for the greeting only.

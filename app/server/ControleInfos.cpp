@@ -8,6 +8,7 @@
 #include "app/AppConfig.h"
 #include "app/server/FilaEnvio.h"
 #include "engine/Engine.h"
+#include "engine/Utf8.h"
 
 namespace app {
 
@@ -30,9 +31,7 @@ void ControleInfos::Debug(const std::string& linha)
         return;
     }
     // A whole reply can be megabytes. Cut between characters, not inside one.
-    size_t corte = k_limiteLinhaLog;
-    while (corte > 0 && (static_cast<unsigned char>(linha[corte]) & 0xC0) == 0x80)
-        --corte;
+    size_t corte = engine::utf8_floor(linha, k_limiteLinhaLog);
     e->log(linha.substr(0, corte) + "... (" + std::to_string(linha.size()) + " bytes)");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include "engine/Components.h"
+#include "engine/Utf8.h"
 #include "platform/sdl/ShapeGeometry.h"
 #include "platform/sdl/RendererChoice.h"
 
@@ -231,11 +232,6 @@ void fill_rounded_fast(SDL_Renderer* r, const engine::Rect& rect, float radius, 
             }
         }
     g_geo.draw(r);
-}
-
-size_t code_points(const std::string& s)
-{
-    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // The least pixel size of the texts of the node's canvas.
@@ -741,7 +737,7 @@ void SdlRenderer::draw_input(engine::Node& n, const engine::InputField& f, float
     if (empty)
         shown = f.placeholder;
     else if (f.password)
-        for (size_t i = 0, k = code_points(f.text()); i < k; ++i)
+        for (size_t i = 0, k = engine::utf8_count(f.text()); i < k; ++i)
             shown += "\u2022";
     else
         shown = f.text();
