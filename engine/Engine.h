@@ -35,6 +35,8 @@ public:
     virtual std::shared_ptr<Image> load_asset_image(const std::string& path) = 0;
     // Text extent of one line, in pixels, at a pixel size (wrapping and fitting).
     virtual Vec2 measure_text(const std::string& utf8, float pixel_size, bool bold) = 0;
+    // The graphics device was reset and every texture with it.
+    virtual void textures_lost() { }
 };
 
 // ---------------------------------------------------------------- Engine

@@ -57,13 +57,48 @@ public:
 };
 
 // ---------------------------------------------------------------- Images
-// A decoded picture: RGBA pixels, row after row. The renderer keeps its own
-// texture for it in `backend`.
+// A picture. `width` x `height` is its own size, which layouts and fitting
+// go by; its pixels may be held smaller, at the size it is drawn at. A
+// picture decoded from bytes can make its pixels again at any size (`remake`),
+// so a renderer drops them once its texture (kept in `backend`) holds them:
+// the picture is kept once. A picture built from pixels keeps them.
 struct Image {
     int width { 0 };
     int height { 0 };
+    // RGBA, row after row, at pixels_width() x pixels_height().
     std::vector<uint8_t> rgba;
+    int rgba_width { 0 };    // 0: the own size
+    int rgba_height { 0 };
     std::shared_ptr<void> backend;
+    // Decodes the pixels again at w x h into the picture; false when the
+    // bytes no longer decode. Empty for a picture built from pixels.
+    std::function<bool(Image&, int w, int h)> remake;
+
+    int pixels_width() const { return rgba_width > 0 ? rgba_width : width; }
+    int pixels_height() const { return rgba_height > 0 ? rgba_height : height; }
+    bool has_pixels() const
+    {
+        return pixels_width() > 0 && pixels_height() > 0 && rgba.size() >= size_t(pixels_width()) * size_t(pixels_height()) * 4;
+    }
+    // Pixels at w x h (within the own size), made again when held at another
+    // size or not at all; a picture that cannot be made again answers with
+    // the pixels it has.
+    bool make_pixels(int w, int h)
+    {
+        w = w < 1 ? 1 : w > width ? width : w;
+        h = h < 1 ? 1 : h > height ? height : h;
+        if (has_pixels() && (!remake || (pixels_width() == w && pixels_height() == h)))
+            return true;
+        return remake && remake(*this, w, h) && has_pixels();
+    }
+    // Drops the pixels, where they can be made again.
+    void release_pixels()
+    {
+        if (!remake)
+            return;
+        std::vector<uint8_t>().swap(rgba);
+        rgba_width = rgba_height = 0;
+    }
 };
 
 class Images {

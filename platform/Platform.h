@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -46,6 +47,9 @@ std::unique_ptr<engine::Log> make_log(const std::string& file_path, bool echo_st
 std::unique_ptr<engine::Random> make_random();
 std::unique_ptr<engine::Device> make_desktop_device(engine::Log* log);
 std::unique_ptr<engine::Images> make_sdl_images();
+// A PNG or JPEG that makes its pixels when asked, at the size asked (the
+// decoder behind make_sdl_images); none when the bytes are not a picture.
+std::shared_ptr<engine::Image> decode_picture(std::string_view bytes);
 std::unique_ptr<engine::Audio> make_sdl_audio(bool dummy_driver);
 std::unique_ptr<engine::Camera> make_camera();
 std::unique_ptr<engine::QrDecoder> make_zxing_decoder();

@@ -2,6 +2,7 @@
 
 #include "engine/Components.h"
 #include "engine/Utf8.h"
+#include "platform/Platform.h"
 #include "platform/sdl/ShapeGeometry.h"
 #include "platform/sdl/RendererChoice.h"
 
@@ -56,12 +57,19 @@ struct TexHolder {
     SDL_Texture* tex { nullptr };
     SDL_Renderer* owner { nullptr };
     std::weak_ptr<int> alive;
+    uint64_t generation { 0 };   // the renderer's, when made: older ones were lost
+    int w { 0 };
+    int h { 0 };
     ~TexHolder()
     {
         if (tex && !alive.expired())
             SDL_DestroyTexture(tex);
     }
 };
+
+// A picture made again while it grows (a zoom, a tween) gets this much more
+// than it needs, so that it is not decoded again every frame of the growth.
+constexpr float k_growth_step = 1.25f;
 
 SDL_Color to_sdl(engine::Color c, float opacity)
 {
@@ -525,26 +533,66 @@ void SdlRenderer::outline_upright(const engine::Rect& rect, float radius, float 
 }
 
 // ---------------------------------------------------------------- Picture
-SDL_Texture* SdlRenderer::texture_of(engine::Image& img)
+engine::Vec2 SdlRenderer::picture_pixels(engine::Vec2 own, engine::Vec2 drawn)
 {
-    if (img.backend) {
-        auto* h = static_cast<TexHolder*>(img.backend.get());
-        if (h->owner == m_r && !h->alive.expired())
-            return h->tex;
-    }
-    if (img.width <= 0 || img.height <= 0 || img.rgba.size() < static_cast<size_t>(img.width) * img.height * 4)
-        return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(m_r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (own.x <= 0 || own.y <= 0)
+        return { 0, 0 };
+    // One scale for both sides keeps the aspect; a stretched picture needs
+    // the sharper of the two.
+    float k = std::min(1.0f, std::max(drawn.x / own.x, drawn.y / own.y));
+    auto side = [k](float n) { return std::max(1.0f, std::ceil(n * k - 0.01f)); };
+    return { side(own.x), side(own.y) };
+}
+
+engine::Vec2 SdlRenderer::texture_size(const engine::Image& img) const
+{
+    auto* h = static_cast<const TexHolder*>(img.backend.get());
+    if (!h || h->owner != m_r || h->alive.expired() || h->generation != m_generation)
+        return { 0, 0 };
+    return { static_cast<float>(h->w), static_cast<float>(h->h) };
+}
+
+void SdlRenderer::textures_lost()
+{
+    ++m_generation;
+    for (auto& e : m_lru)
+        SDL_DestroyTexture(e.tex.tex);
+    m_lru.clear();
+    m_texts.clear();
+    m_text_bytes = 0;
+}
+
+// The picture's texture, holding at least `want` pixels where the picture
+// can be made at that size. The pixels go once uploaded, when they can be
+// made again: from then on the texture is the one copy.
+SDL_Texture* SdlRenderer::texture_of(engine::Image& img, engine::Vec2 want)
+{
+    auto* h = static_cast<TexHolder*>(img.backend.get());
+    bool ours = h && h->owner == m_r && !h->alive.expired() && h->generation == m_generation;
+    if (ours && (!img.remake || (h->w >= want.x && h->h >= want.y) || (h->w >= img.width && h->h >= img.height)))
+        return h->tex;
+    engine::Vec2 size = want;
+    if (ours)
+        size = picture_pixels({ static_cast<float>(img.width), static_cast<float>(img.height) },
+            { std::max(want.x, h->w * k_growth_step), std::max(want.y, h->h * k_growth_step) });
+    if (!img.make_pixels(static_cast<int>(size.x), static_cast<int>(size.y)))
+        return ours ? h->tex : nullptr;
+    int pw = img.pixels_width(), ph = img.pixels_height();
+    SDL_Texture* t = SDL_CreateTexture(m_r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pw, ph);
     if (!t)
-        return nullptr;
-    SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+        return ours ? h->tex : nullptr;
+    SDL_UpdateTexture(t, nullptr, img.rgba.data(), pw * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    auto h = std::make_shared<TexHolder>();
-    h->tex = t;
-    h->owner = m_r;
-    h->alive = m_alive;
-    img.backend = h;
+    img.release_pixels();
+    auto holder = std::make_shared<TexHolder>();
+    holder->tex = t;
+    holder->owner = m_r;
+    holder->alive = m_alive;
+    holder->generation = m_generation;
+    holder->w = pw;
+    holder->h = ph;
+    img.backend = holder;   // a texture it replaces goes with its holder
     return t;
 }
 
@@ -574,11 +622,15 @@ void SdlRenderer::draw_picture(engine::Node& n, engine::Picture& p, float opacit
     if (c.a == 0)
         return;
     Rotation rot(n.world_position(), n.rect().rotation);
-    SDL_Texture* tex = p.image ? texture_of(*p.image) : nullptr;
-    if (tex && p.preserve_aspect) {
-        float k = std::min(r.w / p.image->width, r.h / p.image->height);
-        float w = p.image->width * k, h = p.image->height * k;
-        r = { r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h };
+    SDL_Texture* tex = nullptr;
+    if (p.image && p.image->width > 0 && p.image->height > 0) {
+        engine::Vec2 own { static_cast<float>(p.image->width), static_cast<float>(p.image->height) };
+        if (p.preserve_aspect) {
+            float k = std::min(r.w / own.x, r.h / own.y);
+            float w = own.x * k, h = own.y * k;
+            r = { r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h };
+        }
+        tex = texture_of(*p.image, picture_pixels(own, { r.w, r.h }));
     }
     float f = p.fill_amount();
     quad(m_r, tex, { r.x, r.y, r.w * f, r.h }, 0, 0, f, 1, c, rot);
@@ -592,27 +644,20 @@ std::shared_ptr<engine::Image> SdlRenderer::load_asset_image(const std::string& 
             return img;
     if (g_missing_assets.count(path))
         return nullptr;
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
+    std::string bytes;
+    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
+            bytes.append(buf, n);
+        std::fclose(in);
+    }
+    auto img = bytes.empty() ? nullptr : decode_picture(bytes);
+    if (!img) {
         g_missing_assets.insert(path);
         if (auto* e = engine::Engine::current_or_null())
-            e->log("picture not loaded: " + path + " (" + IMG_GetError() + ")");
+            e->log("picture not loaded: " + path);
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba)
-        return nullptr;
-    auto img = std::make_shared<engine::Image>();
-    img->width = rgba->w;
-    img->height = rgba->h;
-    img->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(img->rgba.data() + static_cast<size_t>(y) * rgba->w * 4, static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-            static_cast<size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     m_assets[path] = img;
     return img;
 }

@@ -42,6 +42,15 @@ public:
     std::shared_ptr<engine::Image> load_asset_image(const std::string& path) override;
     engine::Vec2 measure_text(const std::string& utf8, float pixel_size, bool bold) override;
 
+    // Every texture is gone (the device was reset): pictures are made again
+    // from their sources when next drawn, texts rendered again.
+    void textures_lost() override;
+    // Size of the texture this renderer holds for the picture; 0 x 0 when none.
+    engine::Vec2 texture_size(const engine::Image& img) const;
+    // Pixels a picture of its own size `own` needs to be drawn sharp in a
+    // `drawn` rect of output pixels: never more than its own, same aspect.
+    static engine::Vec2 picture_pixels(engine::Vec2 own, engine::Vec2 drawn);
+
     // RGBA of one pixel of the last drawn frame (tests).
     bool read_pixel(int x, int y, uint8_t rgba[4]);
     // SDL's name of the back end drawing ("software", "opengl", ...).
@@ -83,13 +92,14 @@ private:
     void draw_input(engine::Node& n, const engine::InputField& f, float opacity);
     TTF_Font* font(int pixel_size, bool bold);
     const TextTex* text_texture(const std::string& utf8, int size, bool bold, int wrap, int align);
-    SDL_Texture* texture_of(engine::Image& img);
+    SDL_Texture* texture_of(engine::Image& img, engine::Vec2 want);
     bool read_frame(SDL_Surface** out);
 
     SDL_Renderer* m_r;
     SDL_Window* m_window;      // none: memory surface
     SDL_Surface* m_surface;    // the memory surface, when offscreen
     std::shared_ptr<int> m_alive;   // picture textures check it before freeing
+    uint64_t m_generation { 0 };    // grows when the textures are lost
     std::map<std::pair<int, bool>, TTF_Font*> m_fonts;
     std::list<TextEntry> m_lru;   // most recent first
     std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash> m_texts;

@@ -275,7 +275,7 @@ public:
             bytes.append(buf, n);
         std::fclose(in);
         auto img = m_images->decode(bytes);
-        if (!img)
+        if (!img || !img->make_pixels(img->width, img->height))
             return;
         engine::Frame f;
         f.width = img->width;

@@ -243,6 +243,7 @@ TEST_F(RenderTest, AssetPicturesAndTextCacheBound)
     auto img = r->load_asset_image(std::string(AULA_SOURCE_DIR) + "/tests/assets/pixel.png");
     ASSERT_NE(img, nullptr);
     EXPECT_GT(img->width, 0);
+    ASSERT_TRUE(img->make_pixels(img->width, img->height));
     EXPECT_EQ(img->rgba.size(), static_cast<size_t>(img->width * img->height * 4));
     EXPECT_EQ(r->load_asset_image(std::string(AULA_SOURCE_DIR) + "/tests/assets/pixel.png"), img);
     EXPECT_EQ(r->load_asset_image(std::string(AULA_SOURCE_DIR) + "/tests/assets/none.png"), nullptr);

@@ -66,6 +66,7 @@ TEST_F(ImagesTest, DecodesPngAndJpegAtTheirPixelSize)
     ASSERT_TRUE(png);
     EXPECT_EQ(png->width, 37);
     EXPECT_EQ(png->height, 21);
+    ASSERT_TRUE(png->make_pixels(png->width, png->height));
     ASSERT_EQ(png->rgba.size(), 37u * 21u * 4u);
     // Row order and channel order: the half-transparent blue corner first,
     // then the red field.
@@ -77,8 +78,49 @@ TEST_F(ImagesTest, DecodesPngAndJpegAtTheirPixelSize)
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(jpeg->width, 37);
     EXPECT_EQ(jpeg->height, 21);
+    ASSERT_TRUE(jpeg->make_pixels(jpeg->width, jpeg->height));
     EXPECT_NEAR(jpeg->rgba[last], 200, 12);
     EXPECT_EQ(jpeg->rgba[last + 3], 255);
+}
+
+// Made smaller, a pixel is the average of the area it covers, colours
+// weighted by their alpha: a clear neighbour fades an edge, never tints it.
+TEST_F(ImagesTest, PixelsMadeSmallerAverageTheirArea)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 0));
+    SDL_Rect left { 0, 0, 2, 2 };
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    fs::path path = scratch("edge.png");
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    auto img = m_images->decode(read_file(path));
+    ASSERT_TRUE(img);
+
+    struct Case {
+        int w, h;
+        std::vector<uint8_t> pixels;
+    };
+    const Case cases[] = {
+        { 2, 1, { 255, 0, 0, 255, 0, 0, 0, 0 } },
+        { 1, 1, { 255, 0, 0, 128 } },
+        { 3, 1, { 255, 0, 0, 255, 255, 0, 0, 128, 0, 0, 0, 0 } },
+        { 4, 2, { 255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        ASSERT_TRUE(img->make_pixels(c.w, c.h));
+        EXPECT_EQ(img->pixels_width(), c.w);
+        EXPECT_EQ(img->pixels_height(), c.h);
+        ASSERT_EQ(img->rgba.size(), c.pixels.size());
+        for (size_t i = 0; i < c.pixels.size(); ++i)
+            EXPECT_NEAR(img->rgba[i], c.pixels[i], 1) << "byte " << i;
+        EXPECT_EQ(img->width, 4);
+    }
+    img->release_pixels();
+    EXPECT_TRUE(img->rgba.empty());
+    EXPECT_TRUE(img->make_pixels(100, 100));   // asked beyond its own: its own
+    EXPECT_EQ(img->pixels_width(), 4);
 }
 
 TEST_F(ImagesTest, PicturesBeyond4096PixelsASideAreRefusedBeforeDecoding)
