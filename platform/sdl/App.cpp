@@ -146,6 +146,12 @@ void WindowLoop::handle(const SDL_Event& e)
             m_force_draw = true;
         }
         break;
+    case SDL_RENDER_DEVICE_RESET:
+        if (auto* r = m_engine.renderer())
+            r->textures_lost();
+        engine::touch_scene();
+        m_force_draw = true;
+        break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
             m_mouse_down = true;

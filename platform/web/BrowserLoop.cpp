@@ -82,6 +82,12 @@ void handle(const SDL_Event& e)
             g_loop.force_draw = true;
         }
         break;
+    case SDL_RENDER_DEVICE_RESET:   // a lost WebGL context
+        if (auto* r = g_loop.engine->renderer())
+            r->textures_lost();
+        engine::touch_scene();
+        g_loop.force_draw = true;
+        break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
             g_loop.mouse_down = true;
