@@ -180,7 +180,10 @@ void Engine::end_frame()
         m_tasks.reap();   // dead owners' tasks go at once
 }
 
-bool Engine::needs_redraw() const { return g_scene_changes != m_drawn_changes || m_tweens->active(); }
+bool Engine::needs_redraw() const
+{
+    return g_scene_changes != m_drawn_changes || m_tweens->active() || (m_renderer && m_renderer->wants_frame());
+}
 
 void Engine::draw()
 {

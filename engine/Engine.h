@@ -37,6 +37,9 @@ public:
     virtual Vec2 measure_text(const std::string& utf8, float pixel_size, bool bold) = 0;
     // The graphics device was reset and every texture with it.
     virtual void textures_lost() { }
+    // Something drawn in the last frame is to be drawn better in a later one
+    // (a picture that grew, made again at its new size): draw on.
+    virtual bool wants_frame() const { return false; }
 };
 
 // ---------------------------------------------------------------- Engine

@@ -58,6 +58,7 @@ struct TexHolder {
     SDL_Renderer* owner { nullptr };
     std::weak_ptr<int> alive;
     uint64_t generation { 0 };   // the renderer's, when made: older ones were lost
+    uint64_t made { 0 };         // the renderer's frame, when made
     int w { 0 };
     int h { 0 };
     ~TexHolder()
@@ -67,9 +68,10 @@ struct TexHolder {
     }
 };
 
-// A picture made again while it grows (a zoom, a tween) gets this much more
-// than it needs, so that it is not decoded again every frame of the growth.
-constexpr float k_growth_step = 1.25f;
+// A picture drawn larger than its texture is made again at the new size at
+// most once in this many frames, drawn stretched in between: a growing tween
+// would otherwise decode it every frame.
+constexpr uint64_t k_remake_frames = 8;
 
 SDL_Color to_sdl(engine::Color c, float opacity)
 {
@@ -385,6 +387,8 @@ void SdlRenderer::draw(const std::vector<engine::Node*>& roots)
 
 void SdlRenderer::render(const std::vector<engine::Node*>& roots)
 {
+    ++m_frames;
+    m_remake_waiting = false;
     SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_r, 0, 0, 0, 255);
     SDL_RenderSetClipRect(m_r, nullptr);
@@ -571,11 +575,11 @@ SDL_Texture* SdlRenderer::texture_of(engine::Image& img, engine::Vec2 want)
     bool ours = h && h->owner == m_r && !h->alive.expired() && h->generation == m_generation;
     if (ours && (!img.remake || (h->w >= want.x && h->h >= want.y) || (h->w >= img.width && h->h >= img.height)))
         return h->tex;
-    engine::Vec2 size = want;
-    if (ours)
-        size = picture_pixels({ static_cast<float>(img.width), static_cast<float>(img.height) },
-            { std::max(want.x, h->w * k_growth_step), std::max(want.y, h->h * k_growth_step) });
-    if (!img.make_pixels(static_cast<int>(size.x), static_cast<int>(size.y)))
+    if (ours && m_frames - h->made < k_remake_frames) {
+        m_remake_waiting = true;
+        return h->tex;
+    }
+    if (!img.make_pixels(static_cast<int>(want.x), static_cast<int>(want.y)))
         return ours ? h->tex : nullptr;
     int pw = img.pixels_width(), ph = img.pixels_height();
     SDL_Texture* t = SDL_CreateTexture(m_r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pw, ph);
@@ -590,6 +594,7 @@ SDL_Texture* SdlRenderer::texture_of(engine::Image& img, engine::Vec2 want)
     holder->owner = m_r;
     holder->alive = m_alive;
     holder->generation = m_generation;
+    holder->made = m_frames;
     holder->w = pw;
     holder->h = ph;
     img.backend = holder;   // a texture it replaces goes with its holder

@@ -45,6 +45,7 @@ public:
     // Every texture is gone (the device was reset): pictures are made again
     // from their sources when next drawn, texts rendered again.
     void textures_lost() override;
+    bool wants_frame() const override { return m_remake_waiting; }
     // Size of the texture this renderer holds for the picture; 0 x 0 when none.
     engine::Vec2 texture_size(const engine::Image& img) const;
     // Pixels a picture of its own size `own` needs to be drawn sharp in a
@@ -100,6 +101,8 @@ private:
     SDL_Surface* m_surface;    // the memory surface, when offscreen
     std::shared_ptr<int> m_alive;   // picture textures check it before freeing
     uint64_t m_generation { 0 };    // grows when the textures are lost
+    uint64_t m_frames { 0 };        // frames drawn
+    bool m_remake_waiting { false }; // a picture drawn larger waits to be made again
     std::map<std::pair<int, bool>, TTF_Font*> m_fonts;
     std::list<TextEntry> m_lru;   // most recent first
     std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash> m_texts;

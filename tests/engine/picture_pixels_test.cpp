@@ -3,6 +3,7 @@
 // the textures are lost.
 #include "engine/Components.h"
 #include "engine/Screens.h"
+#include "engine/Tweens.h"
 #include "platform/Platform.h"
 #include "platform/sdl/Headless.h"
 
@@ -114,17 +115,18 @@ TEST(PicturePixels, KeptOnceAndMadeAgainWhenLargerOrLost)
     EXPECT_EQ(s.held(*img), (Vec2 { 170, 170 }));
     drawn_right();
 
-    // Zoomed to twice its size: made again at the new size, not stretched.
+    // Zoomed to twice its size: made again at the new size, not left
+    // stretched, though not in the very frame (a growing tween would decode
+    // it every frame); the frames go on until it is.
     s.cell->rect().scale = { 2, 2 };
-    engine::touch_scene();
-    s.host.frame();
+    s.host.advance(0.5);
     EXPECT_EQ(s.held(*img), (Vec2 { 340, 340 }));
+    EXPECT_FALSE(s.engine.needs_redraw());
     EXPECT_TRUE(img->rgba.empty());
     drawn_right();
 
     // Back to its cell: the larger texture serves.
     s.cell->rect().scale = { 1, 1 };
-    engine::touch_scene();
     s.host.frame();
     EXPECT_EQ(s.held(*img), (Vec2 { 340, 340 }));
 
@@ -136,6 +138,26 @@ TEST(PicturePixels, KeptOnceAndMadeAgainWhenLargerOrLost)
     EXPECT_EQ(s.held(*img), (Vec2 { 170, 170 }));
     EXPECT_TRUE(img->rgba.empty());
     drawn_right();
+}
+
+TEST(PicturePixels, AGrowingPictureIsNotDecodedEveryFrame)
+{
+    ASSERT_TRUE(platform::init_headless_sdl());
+    auto img = platform::decode_picture(halves_png(1024, 1024));
+    ASSERT_TRUE(img);
+    int decoded = 0;
+    img->remake = [&decoded, make = img->remake](engine::Image& i, int w, int h) {
+        ++decoded;
+        return make(i, w, h);
+    };
+    Screen s(720, 1280, nullptr);
+    s.cell->rect().scale = { 0.1f, 0.1f };
+    s.cell->get<engine::Picture>()->set_image(img);
+    s.host.frame();
+    s.engine.tweens().to(*s.cell, engine::TweenProp::Scale, { 1, 1 }, 1.0, engine::Ease::Linear);
+    s.host.advance(1.5);   // 90 frames, 60 of them growing
+    EXPECT_LE(decoded, 10);
+    EXPECT_EQ(s.held(*img), (Vec2 { 170, 170 }));
 }
 
 } // namespace
