@@ -8,7 +8,9 @@
 # anonymous RSS (the memory it made itself: heap, stacks, the GL driver's
 # buffers; no library code), sampled every 20 ms. Median, minimum and
 # maximum of RUNS. AULA measures another build of the app (an older one:
-# before and after) with this build's anchor, server and demo media.
+# before and after) with this build's anchor, server and demo media. Both
+# draw with the renderer the app picks on this machine (software without a
+# GPU render node) unless AULA_RENDERER says software or gpu.
 #   bench/memory_window.sh BUILD_DIR [RUNS] [AULA]
 set -euo pipefail
 build="$(realpath "${1:?build directory}")"
@@ -18,6 +20,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 command -v xvfb-run >/dev/null || { echo "memory: xvfb-run is not installed (scripts/setup installs it)"; exit 1; }
 [ -x "$build/bench/bench_plain_window" ] || { echo "memory: build $build/bench/bench_plain_window first"; exit 1; }
 [ -d "$build/demo/media" ] || { echo "memory: render the demo media first: content/render $build/demo"; exit 1; }
+
+kind="${AULA_RENDERER:-auto}"
+if [ "$kind" != software ] && [ "$kind" != gpu ]; then
+  kind=software
+  compgen -G "/dev/dri/renderD*" >/dev/null && kind=gpu
+fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -69,12 +77,12 @@ APP
 chmod +x "$work/aula"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f %.1f\n", m, v[1], v[NR] }'; }
-xvfb() { xvfb-run -a -s "-screen 0 720x1280x24" env SDL_AUDIODRIVER=dummy "$@"; }
+xvfb() { xvfb-run -a -s "-screen 0 720x1280x24" env SDL_AUDIODRIVER=dummy AULA_RENDERER="$kind" "$@"; }
 
 plain=() plain_anon=() lesson=() lesson_anon=()
 for i in $(seq "$runs"); do
   rm -f "$work/peak"
-  xvfb "$work/measure" "$work/peak" "$build/bench/bench_plain_window" 3 405x720
+  xvfb "$work/measure" "$work/peak" "$build/bench/bench_plain_window" 3 405x720 "$kind"
   read -r h a <"$work/peak"
   plain+=("$h") plain_anon+=("$a")
   rm -f "$work/peak"
@@ -91,6 +99,7 @@ read -r pm pmin pmax < <(printf '%s\n' "${plain[@]}" | median)
 read -r lm lmin lmax < <(printf '%s\n' "${lesson[@]}" | median)
 read -r pa _ _ < <(printf '%s\n' "${plain_anon[@]}" | median)
 read -r la _ _ < <(printf '%s\n' "${lesson_anon[@]}" | median)
+echo "memory: renderer: $kind"
 echo "memory: plain SDL window 405x720: peak RSS median $pm MB (min $pmin, max $pmax), anonymous $pa MB, over $runs runs"
 echo "memory: type-19 lesson in the window: peak RSS median $lm MB (min $lmin, max $lmax), anonymous $la MB, over $runs runs"
 awk -v l="$lm" -v p="$pm" -v la="$la" -v pa="$pa" 'BEGIN {

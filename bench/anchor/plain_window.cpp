@@ -1,12 +1,14 @@
 // The anchor of the window memory benchmark: a plain SDL program with
 // nothing of Aula in it. It opens a window of the app's size with the
-// renderer the app asks for, clears and presents frames for a while, and
-// quits; its peak resident size is what any SDL window costs here.
-//   bench_plain_window [SECONDS] [WxH]
+// renderer the app draws with (the caller says which), clears and presents
+// frames for a while, and quits; its peak resident size is what any SDL
+// window costs here.
+//   bench_plain_window [SECONDS] [WxH] [software|gpu]
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -19,9 +21,8 @@ int main(int argc, char** argv)
         return 1;
     }
     SDL_Window* win = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (win && !r)
-        r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    bool gpu = argc > 3 && std::strcmp(argv[3], "gpu") == 0;
+    SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, gpu ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE) : nullptr;
     if (!r) {
         std::fprintf(stderr, "plain window: %s\n", SDL_GetError());
         return 1;
