@@ -35,6 +35,7 @@ target_compile_definitions(aula_app PUBLIC
 file(GLOB web_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.cpp)
 aula_web_library(aula_platform ${web_srcs}
   ${PROJECT_SOURCE_DIR}/platform/sdl/SdlRenderer.cpp
+  ${PROJECT_SOURCE_DIR}/platform/sdl/ShapeGeometry.cpp
   ${PROJECT_SOURCE_DIR}/platform/services/SdlImages.cpp
   ${PROJECT_SOURCE_DIR}/platform/services/SdlAudio.cpp
   ${PROJECT_SOURCE_DIR}/platform/services/SharedRandom.cpp
