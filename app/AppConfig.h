@@ -23,4 +23,4 @@ inline Settings& settings()
     return s;
 }
 
-} // namespace app
+}   // namespace app

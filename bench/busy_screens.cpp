@@ -212,7 +212,7 @@ int one_screen(const Screen& sc, int frames)
     return status;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -245,7 +245,7 @@ int bench_memory()
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)   // NOLINT(bugprone-exception-escape): a failed benchmark ends with its message
 {

@@ -61,7 +61,7 @@ void build(Node& root)
     }
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -30,7 +30,7 @@ Figures measure(engine::QrDecoder& decoder, const engine::Frame& frame, int roun
     return { ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], read };
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

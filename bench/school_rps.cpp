@@ -27,7 +27,7 @@ constexpr int k_clientes = 8;
 
 struct Resultado {
     double rps { 0 };
-    double p50 { 0 }, p99 { 0 }; // ms
+    double p50 { 0 }, p99 { 0 };   // ms
     int falhas { 0 };
 };
 
@@ -83,7 +83,7 @@ Resultado medir(int porta, const fs::path& ca, const std::string& alvo, std::siz
     return r;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

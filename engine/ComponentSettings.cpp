@@ -129,4 +129,4 @@ const ComponentInfo* find_component(const std::string& name)
     return it == k_components.end() ? nullptr : &it->second;
 }
 
-} // namespace engine
+}   // namespace engine

@@ -55,7 +55,10 @@ struct ComponentInfo {
 template<class T>
 class ComponentBuilder {
 public:
-    explicit ComponentBuilder(ComponentInfo& info) : m_info(info) { }
+    explicit ComponentBuilder(ComponentInfo& info)
+        : m_info(info)
+    {
+    }
 
     // A plain member: float, int, bool, std::string, Color, Vec2 or Insets.
     template<class V> ComponentBuilder& setting(const std::string& name, V T::*m)
@@ -144,4 +147,4 @@ ComponentInfo describe_component()
 // The built-in component of that type name; null for any other name.
 const ComponentInfo* find_component(const std::string& name);
 
-} // namespace engine
+}   // namespace engine

@@ -126,7 +126,7 @@ std::string with_ellipsis(std::string line, const LineBreaker& lb)
     return line + k_ellipsis;
 }
 
-} // namespace
+}   // namespace
 
 TextFit fit_text(const std::string& utf8, const TextBox& box, const MeasureText& measure)
 {
@@ -374,4 +374,4 @@ bool SoundPlayer::playing() const
     return m_voice && e && e->services().audio && e->services().audio->playing(m_voice);
 }
 
-} // namespace engine
+}   // namespace engine

@@ -30,7 +30,11 @@ struct BoundCall {
     std::string op;
     // Fixed argument: none, a node, a text, a number or a flag. With none, an
     // event's own value (an input field's text) is passed where the op takes one.
-    enum class Kind { None, Node, Text, Number, Flag } kind { Kind::None };
+    enum class Kind { None,
+        Node,
+        Text,
+        Number,
+        Flag } kind { Kind::None };
     NodeRef node_arg;
     std::string text_arg;
     double number_arg { 0 };
@@ -45,7 +49,10 @@ struct Event {
     Event() = default;
     // A copy (a template copy of the component) takes the design's calls
     // only: code callbacks belong to the object that added them.
-    Event(const Event& o) : bound(o.bound) { }
+    Event(const Event& o)
+        : bound(o.bound)
+    {
+    }
     Event& operator=(const Event& o)
     {
         bound = o.bound;
@@ -73,17 +80,25 @@ public:
     std::string_view type_name() const override { return "Shape"; }
     static void describe(ComponentBuilder<Shape>&);
     Color fill { 255, 255, 255, 255 };
-    float radius { 0 };          // corner radius in design units
+    float radius { 0 };   // corner radius in design units
     bool circle { false };
     Color outline { 0, 0, 0, 0 };
     float outline_width { 0 };
-    bool raycast { true };       // blocks and receives pointer input
-    void set_fill(Color c) { fill = c; touch_scene(); }
+    bool raycast { true };   // blocks and receives pointer input
+    void set_fill(Color c)
+    {
+        fill = c;
+        touch_scene();
+    }
 };
 
 // ---------------------------------------------------------------- Text
-enum class HAlign { Left, Center, Right };
-enum class VAlign { Top, Middle, Bottom };
+enum class HAlign { Left,
+    Center,
+    Right };
+enum class VAlign { Top,
+    Middle,
+    Bottom };
 
 // Where a text must fit, in window pixels.
 struct TextBox {
@@ -119,7 +134,11 @@ public:
     std::string_view type_name() const override { return "Text"; }
     static void describe(ComponentBuilder<Text>&);
     const std::string& text() const { return m_text; }
-    void set_text(std::string t) { m_text = std::move(t); touch_scene(); }
+    void set_text(std::string t)
+    {
+        m_text = std::move(t);
+        touch_scene();
+    }
     float font_size { 28 };      // design units
     float min_font_size { 0 };   // design units it may shrink to; 0: font_size
     bool bold { false };
@@ -145,15 +164,23 @@ class Picture : public ComponentOf<Picture> {
 public:
     std::string_view type_name() const override { return "Picture"; }
     static void describe(ComponentBuilder<Picture>&);
-    std::shared_ptr<Image> image;     // none: a plain coloured rectangle
-    std::string asset;                // design-given picture file under assets/
+    std::shared_ptr<Image> image;   // none: a plain coloured rectangle
+    std::string asset;              // design-given picture file under assets/
     Color color { 255, 255, 255, 255 };
     float fill_amount() const { return m_fill; }
-    void set_fill_amount(float f);    // kept within 0..1; fills from the left
+    void set_fill_amount(float f);   // kept within 0..1; fills from the left
     bool preserve_aspect { false };
     bool raycast { true };
-    void set_image(std::shared_ptr<Image> img) { image = std::move(img); touch_scene(); }
-    void set_color(Color c) { color = c; touch_scene(); }
+    void set_image(std::shared_ptr<Image> img)
+    {
+        image = std::move(img);
+        touch_scene();
+    }
+    void set_color(Color c)
+    {
+        color = c;
+        touch_scene();
+    }
     // Sets the node's size to the picture's own pixel size.
     void set_native_size();
 
@@ -167,7 +194,11 @@ public:
     std::string_view type_name() const override { return "Button"; }
     static void describe(ComponentBuilder<Button>&);
     bool interactable() const { return m_interactable; }
-    void set_interactable(bool i) { m_interactable = i; touch_scene(); }
+    void set_interactable(bool i)
+    {
+        m_interactable = i;
+        touch_scene();
+    }
     Event<> on_click;
     // Tints of the node's Shape or Picture by state; alpha 0 = keep the design colour.
     Color pressed_tint { 0, 0, 0, 40 };
@@ -194,7 +225,11 @@ public:
     // Sets the text and fires on_value_changed (as typing would).
     void set_text(std::string t);
     // Sets the text without firing anything.
-    void set_text_silently(std::string t) { m_text = std::move(t); touch_scene(); }
+    void set_text_silently(std::string t)
+    {
+        m_text = std::move(t);
+        touch_scene();
+    }
     bool password { false };
     std::string placeholder;
     float font_size { 28 };
@@ -203,7 +238,13 @@ public:
     HAlign halign { HAlign::Left };
     int character_limit { 0 };   // 0 = none
     bool interactable() const { return m_interactable; }
-    void set_interactable(bool i) { m_interactable = i; if (!i) m_focused = false; touch_scene(); }
+    void set_interactable(bool i)
+    {
+        m_interactable = i;
+        if (!i)
+            m_focused = false;
+        touch_scene();
+    }
     bool focused() const { return m_focused; }
     void focus();
     void blur();
@@ -234,7 +275,15 @@ struct Insets {
     float left { 0 }, right { 0 }, top { 0 }, bottom { 0 };
 };
 
-enum class ChildAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class ChildAlign { UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight };
 
 // Stacks the shown children top to bottom. Switched off (set_enabled(false)),
 // the children keep the places it gave them.
@@ -245,8 +294,8 @@ public:
     float spacing { 0 };
     Insets padding;
     ChildAlign align { ChildAlign::UpperCenter };
-    bool control_width { true };    // children take the inner width
-    bool control_height { false };  // children share the inner height
+    bool control_width { true };     // children take the inner width
+    bool control_height { false };   // children share the inner height
 };
 
 // Places the shown children in cells, row by row, `columns` per row
@@ -339,4 +388,4 @@ private:
     Audio::Voice m_voice { 0 };
 };
 
-} // namespace engine
+}   // namespace engine

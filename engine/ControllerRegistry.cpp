@@ -61,11 +61,16 @@ namespace {
 Arg fixed_arg(const BoundCall& b)
 {
     switch (b.kind) {
-    case BoundCall::Kind::None: return std::monostate {};
-    case BoundCall::Kind::Node: return b.node_arg.get();
-    case BoundCall::Kind::Text: return b.text_arg;
-    case BoundCall::Kind::Number: return b.number_arg;
-    case BoundCall::Kind::Flag: return b.flag_arg;
+    case BoundCall::Kind::None:
+        return std::monostate {};
+    case BoundCall::Kind::Node:
+        return b.node_arg.get();
+    case BoundCall::Kind::Text:
+        return b.text_arg;
+    case BoundCall::Kind::Number:
+        return b.number_arg;
+    case BoundCall::Kind::Flag:
+        return b.flag_arg;
     }
     return std::monostate {};
 }
@@ -115,4 +120,4 @@ template void read_value(const nlohmann::json&, double&);
 template void read_value(const nlohmann::json&, bool&);
 template void read_value(const nlohmann::json&, std::string&);
 
-} // namespace engine
+}   // namespace engine

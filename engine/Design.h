@@ -40,7 +40,11 @@ struct ControllerInfo {
     // Plain settings made with the design (numbers, texts, flags, JSON).
     std::map<std::string, std::function<void(Component&, const nlohmann::json&)>> value_fields;
     // What kind of argument each operation takes.
-    enum class ArgKind { None, Node, Text, Number, Flag };
+    enum class ArgKind { None,
+        Node,
+        Text,
+        Number,
+        Flag };
     struct Op {
         ArgKind kind;
         std::function<void(Component&, const Arg&)> call;
@@ -61,7 +65,10 @@ template<class V> void read_value(const nlohmann::json& j, V& out);
 template<class T>
 class ControllerBuilder {
 public:
-    explicit ControllerBuilder(ControllerInfo& info) : m_info(info) { }
+    explicit ControllerBuilder(ControllerInfo& info)
+        : m_info(info)
+    {
+    }
 
     ControllerBuilder& field(const std::string& name, NodeRef T::*m)
     {
@@ -220,7 +227,10 @@ class DesignReader;
 
 class DesignLoader {
 public:
-    explicit DesignLoader(std::string assets_dir) : m_dir(std::move(assets_dir)) { }
+    explicit DesignLoader(std::string assets_dir)
+        : m_dir(std::move(assets_dir))
+    {
+    }
     // "MenuPrincipal" is assets/MenuPrincipal.json, "Prefabs/CanvasLoading"
     // is assets/Prefabs/CanvasLoading.json. Bindings are resolved within the
     // loaded tree. Nothing is awakened.
@@ -240,4 +250,4 @@ private:
     std::string m_dir;
 };
 
-} // namespace engine
+}   // namespace engine

@@ -34,12 +34,18 @@ struct Fail {
 std::string type_word(const json& j)
 {
     switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a flag";
-    case json::value_t::string: return "a text";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    default: return "a number";
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return "a flag";
+    case json::value_t::string:
+        return "a text";
+    case json::value_t::array:
+        return "a list";
+    case json::value_t::object:
+        return "an object";
+    default:
+        return "a number";
     }
 }
 
@@ -258,7 +264,7 @@ Node* resolve_path(Node& root, const std::string& path)
     return cur;
 }
 
-} // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- DesignLoader
 class DesignReader {
@@ -309,7 +315,7 @@ private:
         Where w { m_file, child_path(parent_path, name, is_root) };
         auto node = std::make_unique<Node>(name);
         KeyHandlers h {
-            { "name", [](const json&) { } },
+            { "name", [](const json&) {} },
             { "components", [&](const json& v) {
                  expect(w, v, v.is_array(), "components", "a list");
                  for (auto& c : v)
@@ -356,8 +362,8 @@ private:
         if (!node)
             throw Fail { err.file, err.item, err.reason };
         KeyHandlers h {
-            { "prefab", [](const json&) { } },
-            { "controller", [](const json&) { } },
+            { "prefab", [](const json&) {} },
+            { "controller", [](const json&) {} },
             { "name", [&](const json&) { node->set_name(name); } },
             { "set", [&](const json& v) {
                  expect(w, v, v.is_object(), "prefab set", "an object of node paths");
@@ -385,7 +391,8 @@ private:
     void read_nested_override(const Where& use, Node& prefab_root, const std::string& path, const json& values)
     {
         std::string inner = path == "." ? "" : path;
-        Where w { m_file, use.node.empty() ? inner : inner.empty() ? use.node : use.node + "/" + inner };
+        Where w { m_file, use.node.empty() ? inner : inner.empty() ? use.node
+                                                                   : use.node + "/" + inner };
         Node* n = resolve_path(prefab_root, path);
         if (!n)
             use.fail("prefab set: no node \"" + path + "\" in the prefab");
@@ -449,11 +456,16 @@ private:
         auto takes = [&](const char* word) { w.fail(what + ": operation \"" + op + "\" of " + type + " takes " + word); };
         auto kind_word = [&]() -> const char* {
             switch (kind) {
-            case K::None: return "no argument";
-            case K::Node: return "a node";
-            case K::Text: return "a text";
-            case K::Number: return "a number";
-            case K::Flag: return "a flag";
+            case K::None:
+                return "no argument";
+            case K::Node:
+                return "a node";
+            case K::Text:
+                return "a text";
+            case K::Number:
+                return "a number";
+            case K::Flag:
+                return "a flag";
             }
             return "";
         };
@@ -532,23 +544,43 @@ private:
     {
         using K = Setting::Kind;
         switch (s.kind) {
-        case K::Number: s.set(c, get_number(w, v, what)); return;
-        case K::Whole: s.set(c, get_int(w, v, what)); return;
-        case K::Flag: s.set(c, get_flag(w, v, what)); return;
-        case K::Text: s.set(c, get_text(w, v, what)); return;
+        case K::Number:
+            s.set(c, get_number(w, v, what));
+            return;
+        case K::Whole:
+            s.set(c, get_int(w, v, what));
+            return;
+        case K::Flag:
+            s.set(c, get_flag(w, v, what));
+            return;
+        case K::Text:
+            s.set(c, get_text(w, v, what));
+            return;
         case K::Asset: {
             std::string asset = get_text(w, v, what);
             check_asset(w, asset, what);
             s.set(c, asset);
             return;
         }
-        case K::Colour: s.set(c, get_color(w, v, what)); return;
-        case K::Point: s.set(c, get_vec2(w, v, what)); return;
-        case K::PointOrNumber: s.set(c, get_vec2(w, v, what, true)); return;
-        case K::Margins: s.set(c, get_insets(w, v, what)); return;
-        case K::Choice: s.set(c, get_choice(w, v, what, s.choices)); return;
+        case K::Colour:
+            s.set(c, get_color(w, v, what));
+            return;
+        case K::Point:
+            s.set(c, get_vec2(w, v, what));
+            return;
+        case K::PointOrNumber:
+            s.set(c, get_vec2(w, v, what, true));
+            return;
+        case K::Margins:
+            s.set(c, get_insets(w, v, what));
+            return;
+        case K::Choice:
+            s.set(c, get_choice(w, v, what, s.choices));
+            return;
         case K::Calls:
-        case K::TextCalls: read_calls(w, v, what, s.kind == K::TextCalls, s.calls(c)); return;
+        case K::TextCalls:
+            read_calls(w, v, what, s.kind == K::TextCalls, s.calls(c));
+            return;
         case K::ButtonNode: {
             std::string path = get_text(w, v, what);
             Component* comp = &c;
@@ -713,7 +745,7 @@ std::string last_step(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-} // namespace
+}   // namespace
 
 std::string DesignLoader::path_of(const std::string& name) const { return m_dir + "/" + name + ".json"; }
 
@@ -780,4 +812,4 @@ std::unique_ptr<Node> DesignLoader::parse(const std::string& text, const std::st
     }
 }
 
-} // namespace engine
+}   // namespace engine

@@ -21,4 +21,4 @@ template<class V> void read_value(const nlohmann::json& j, V& out)
     out = j.get<V>();
 }
 
-} // namespace engine
+}   // namespace engine

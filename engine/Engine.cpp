@@ -198,4 +198,4 @@ void Engine::draw()
     m_drawn_changes = g_scene_changes;
 }
 
-} // namespace engine
+}   // namespace engine

@@ -108,4 +108,4 @@ private:
 // Counter bumped by every visible change (see touch_scene and Node::mark_dirty).
 extern uint64_t g_scene_changes;
 
-} // namespace engine
+}   // namespace engine

@@ -176,14 +176,21 @@ void sort_reading(std::vector<Placed>& v)
     }
 }
 
-} // namespace
+}   // namespace
 
 std::optional<Key> key_from_name(std::string_view name)
 {
     static const std::pair<std::string_view, Key> names[] = {
-        { "Tab", Key::Tab }, { "Shift+Tab", Key::ShiftTab }, { "Enter", Key::Enter }, { "Space", Key::Space },
-        { "Escape", Key::Escape }, { "Back", Key::Back }, { "Left", Key::Left }, { "Right", Key::Right },
-        { "Up", Key::Up }, { "Down", Key::Down },
+        { "Tab", Key::Tab },
+        { "Shift+Tab", Key::ShiftTab },
+        { "Enter", Key::Enter },
+        { "Space", Key::Space },
+        { "Escape", Key::Escape },
+        { "Back", Key::Back },
+        { "Left", Key::Left },
+        { "Right", Key::Right },
+        { "Up", Key::Up },
+        { "Down", Key::Down },
     };
     for (auto& [n, k] : names)
         if (n == name)
@@ -191,7 +198,10 @@ std::optional<Key> key_from_name(std::string_view name)
     return std::nullopt;
 }
 
-Input::Input(Engine& e) : m_engine(e) { }
+Input::Input(Engine& e)
+    : m_engine(e)
+{
+}
 
 Input::~Input() = default;
 
@@ -451,7 +461,9 @@ bool Input::key(Key k)
     case Key::Right:
     case Key::Up:
     case Key::Down: {
-        Vec2 dir = k == Key::Left ? Vec2 { -1, 0 } : k == Key::Right ? Vec2 { 1, 0 } : k == Key::Up ? Vec2 { 0, -1 } : Vec2 { 0, 1 };
+        Vec2 dir = k == Key::Left ? Vec2 { -1, 0 } : k == Key::Right ? Vec2 { 1, 0 }
+            : k == Key::Up                                           ? Vec2 { 0, -1 }
+                                                                     : Vec2 { 0, 1 };
         Node* to = spatial_focus(dir);
         move_focus(to);
         return to != nullptr;
@@ -609,4 +621,4 @@ bool Input::drag_node(Node& piece, Node& target, std::string* reason)
     return true;
 }
 
-} // namespace engine
+}   // namespace engine

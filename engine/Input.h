@@ -27,7 +27,16 @@ namespace engine {
 
 class Engine;
 
-enum class Key { Tab, ShiftTab, Enter, Space, Escape, Back, Left, Right, Up, Down };
+enum class Key { Tab,
+    ShiftTab,
+    Enter,
+    Space,
+    Escape,
+    Back,
+    Left,
+    Right,
+    Up,
+    Down };
 // "Tab", "Shift+Tab", "Enter", "Space", "Escape", "Back", "Left", "Right", "Up", "Down".
 std::optional<Key> key_from_name(std::string_view name);
 
@@ -82,10 +91,10 @@ private:
     Vec2 m_last_pos {};
     bool m_down { false };
     bool m_dragging { false };
-    NodeRef m_focus;           // the button the keys moved to (fields keep their own)
-    Rect m_focus_rect {};      // where it was: Tab goes on from there once it is gone
+    NodeRef m_focus;        // the button the keys moved to (fields keep their own)
+    Rect m_focus_rect {};   // where it was: Tab goes on from there once it is gone
     bool m_had_focus { false };
     std::unique_ptr<Node> m_ring;
 };
 
-} // namespace engine
+}   // namespace engine

@@ -170,7 +170,7 @@ void layout_node(Node& n, const Rect& parent, float parent_scale, Vec2 vp, bool 
         layout_node(*c, n.world_rect(), n.world_scale(), vp);
 }
 
-} // namespace
+}   // namespace
 
 void Engine::layout()
 {
@@ -180,4 +180,4 @@ void Engine::layout()
         layout_node(*root, window, 1, vp, true);
 }
 
-} // namespace engine
+}   // namespace engine

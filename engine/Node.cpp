@@ -324,4 +324,4 @@ void Node::mark_dirty()
     ++g_scene_changes;
 }
 
-} // namespace engine
+}   // namespace engine

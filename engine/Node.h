@@ -31,7 +31,7 @@ struct RectTransform {
     Vec2 anchored_position {};
     Vec2 size { 100, 100 };   // added to the anchor span, as in a size delta
     Vec2 scale { 1, 1 };
-    float rotation { 0 };     // degrees, clockwise, about the pivot
+    float rotation { 0 };   // degrees, clockwise, about the pivot
 };
 
 using NodeMap = std::unordered_map<const Node*, Node*>;
@@ -139,8 +139,8 @@ public:
     void bring_to_front() { set_sibling_index(-1); }
     Node* root();
 
-    Node* find_child(std::string_view name) const;       // direct children
-    Node* find_descendant(std::string_view name) const;  // depth first, excluding self
+    Node* find_child(std::string_view name) const;        // direct children
+    Node* find_descendant(std::string_view name) const;   // depth first, excluding self
     bool is_ancestor_of(const Node* other) const;
 
     // Shown / hidden. shown_in_tree() also needs every ancestor shown.
@@ -153,7 +153,11 @@ public:
     void set_opacity(float o);
 
     // Layout.
-    RectTransform& rect() { mark_dirty(); return m_rect; }
+    RectTransform& rect()
+    {
+        mark_dirty();
+        return m_rect;
+    }
     const RectTransform& rect() const { return m_rect; }
     const Rect& world_rect() const { return m_world; }    // window pixels, from the last layout pass
     float world_scale() const { return m_world_scale; }   // window pixels per design unit
@@ -233,4 +237,4 @@ private:
     std::shared_ptr<NodeLife> m_life;
 };
 
-} // namespace engine
+}   // namespace engine

@@ -182,4 +182,4 @@ void Scheduler::tick(double now)
     reap();
 }
 
-} // namespace engine
+}   // namespace engine

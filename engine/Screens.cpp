@@ -152,4 +152,4 @@ void ScreenManager::apply_pending()
     }
 }
 
-} // namespace engine
+}   // namespace engine

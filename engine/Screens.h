@@ -13,7 +13,10 @@ class Engine;
 
 class ScreenManager {
 public:
-    explicit ScreenManager(Engine& e) : m_engine(e) { }
+    explicit ScreenManager(Engine& e)
+        : m_engine(e)
+    {
+    }
 
     // Opens NAME in place of every open screen. The switch happens at the end
     // of the current frame, so the caller's own nodes stay valid until then.
@@ -65,4 +68,4 @@ private:
     std::vector<std::string> m_pending_unload;
 };
 
-} // namespace engine
+}   // namespace engine

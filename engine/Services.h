@@ -21,7 +21,7 @@ struct HttpReply {
     bool network_error { false };   // no HTTP answer at all (refused, offline, TLS, time-out)
     long status { 0 };              // HTTP status when there was an answer
     std::string body;
-    std::string error;              // readable reason when network_error
+    std::string error;   // readable reason when network_error
     bool ok() const { return !network_error && status >= 200 && status < 300; }
 };
 
@@ -67,7 +67,7 @@ struct Image {
     int height { 0 };
     // RGBA, row after row, at pixels_width() x pixels_height().
     std::vector<uint8_t> rgba;
-    int rgba_width { 0 };    // 0: the own size
+    int rgba_width { 0 };   // 0: the own size
     int rgba_height { 0 };
     std::shared_ptr<void> backend;
     // Decodes the pixels again at w x h into the picture; false when the
@@ -85,8 +85,10 @@ struct Image {
     // the pixels it has.
     bool make_pixels(int w, int h)
     {
-        w = w < 1 ? 1 : w > width ? width : w;
-        h = h < 1 ? 1 : h > height ? height : h;
+        w = w < 1 ? 1 : w > width ? width
+                                  : w;
+        h = h < 1 ? 1 : h > height ? height
+                                   : h;
         if (has_pixels() && (!remake || (pixels_width() == w && pixels_height() == h)))
             return true;
         return remake && remake(*this, w, h) && has_pixels();
@@ -131,7 +133,10 @@ public:
 };
 
 // ---------------------------------------------------------------- Device
-enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+enum class Orientation { Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight };
 
 class Device {
 public:
@@ -210,4 +215,4 @@ struct Services {
     QrDecoder* qr { nullptr };
 };
 
-} // namespace engine
+}   // namespace engine

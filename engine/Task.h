@@ -63,8 +63,14 @@ public:
     using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
-    explicit Task(Handle h) : m_h(h) { }
-    Task(Task&& o) noexcept : m_h(std::exchange(o.m_h, {})) { }
+    explicit Task(Handle h)
+        : m_h(h)
+    {
+    }
+    Task(Task&& o) noexcept
+        : m_h(std::exchange(o.m_h, {}))
+    {
+    }
     Task& operator=(Task&& o) noexcept
     {
         if (this != &o) {
@@ -104,7 +110,8 @@ private:
 // ---------------------------------------------------------------- Scheduler
 using TaskId = uint64_t;
 
-enum class StopWhenHidden { No, Yes };
+enum class StopWhenHidden { No,
+    Yes };
 
 class Scheduler {
 public:
@@ -188,7 +195,11 @@ private:
 // co_await wait_seconds(2.0): resumes on the first frame at or after now + s.
 class WaitSeconds {
 public:
-    explicit WaitSeconds(double seconds, Scheduler* s = nullptr) : m_seconds(seconds), m_s(s ? s : Scheduler::current()) { }
+    explicit WaitSeconds(double seconds, Scheduler* s = nullptr)
+        : m_seconds(seconds)
+        , m_s(s ? s : Scheduler::current())
+    {
+    }
     WaitSeconds(const WaitSeconds&) = delete;
     ~WaitSeconds()
     {
@@ -262,4 +273,4 @@ private:
     bool m_waiting { false };
 };
 
-} // namespace engine
+}   // namespace engine

@@ -62,8 +62,14 @@ public:
     };
     using Handle = coro::coroutine_handle<promise_type>;
 
-    explicit TogetherPart(Handle h) : m_h(h) { }
-    TogetherPart(TogetherPart&& o) noexcept : m_h(std::exchange(o.m_h, {})) { }
+    explicit TogetherPart(Handle h)
+        : m_h(h)
+    {
+    }
+    TogetherPart(TogetherPart&& o) noexcept
+        : m_h(std::exchange(o.m_h, {}))
+    {
+    }
     TogetherPart(const TogetherPart&) = delete;
     ~TogetherPart()
     {
@@ -84,11 +90,14 @@ inline TogetherPart run_together_part(Task<bool> part, TogetherState* group)
         group->stopped = true;
 }
 
-} // namespace detail
+}   // namespace detail
 
 class Together {
 public:
-    explicit Together(std::vector<Task<bool>> parts) : m_parts(std::move(parts)) { }
+    explicit Together(std::vector<Task<bool>> parts)
+        : m_parts(std::move(parts))
+    {
+    }
     Together(const Together&) = delete;
 
     bool await_ready() const noexcept { return m_parts.empty(); }
@@ -127,4 +136,4 @@ private:
     std::vector<detail::TogetherPart> m_runs;
 };
 
-} // namespace engine
+}   // namespace engine

@@ -12,16 +12,36 @@ namespace engine {
 
 enum class Ease {
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
-    InElastic, OutElastic, InOutElastic,
-    InBack, OutBack, InOutBack,
-    InBounce, OutBounce, InOutBounce,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBack,
+    OutBack,
+    InOutBack,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 
 // t in 0..1 to eased progress (0 at 0, 1 at 1; elastic and back overshoot).
@@ -29,7 +49,10 @@ float ease(Ease e, float t);
 // "linear", "easeOutBack", "InOutQuad", ... (case-insensitive, "ease" prefix optional).
 bool parse_ease(const std::string& name, Ease* out);
 
-enum class TweenProp { Scale, Position, Rotation, Opacity };
+enum class TweenProp { Scale,
+    Position,
+    Rotation,
+    Opacity };
 
 class Tweens {
 public:
@@ -58,4 +81,4 @@ private:
     Id m_next { 1 };
 };
 
-} // namespace engine
+}   // namespace engine

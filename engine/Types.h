@@ -34,4 +34,4 @@ struct Color {
     friend bool operator==(Color, Color) = default;
 };
 
-} // namespace engine
+}   // namespace engine

@@ -42,4 +42,4 @@ size_t utf8_floor(std::string_view s, size_t at)
     return at;
 }
 
-} // namespace engine
+}   // namespace engine

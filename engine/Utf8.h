@@ -18,4 +18,4 @@ size_t utf8_prefix(std::string_view s, size_t n);
 // or before `at` where the text may be cut (s.size() at or past the end).
 size_t utf8_floor(std::string_view s, size_t at);
 
-} // namespace engine
+}   // namespace engine

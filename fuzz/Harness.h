@@ -25,14 +25,14 @@
 namespace fuzz {
 
 // A broken property is a crash for libFuzzer: the input is kept.
-#define FUZZ_CHECK(cond, ...)                                                          \
-    do {                                                                               \
-        if (!(cond)) {                                                                 \
+#define FUZZ_CHECK(cond, ...)                                                                   \
+    do {                                                                                        \
+        if (!(cond)) {                                                                          \
             std::fprintf(stderr, "FUZZ_CHECK failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
-            std::fprintf(stderr, "" __VA_ARGS__);                                      \
-            std::fprintf(stderr, "\n");                                                \
-            std::abort();                                                              \
-        }                                                                              \
+            std::fprintf(stderr, "" __VA_ARGS__);                                               \
+            std::fprintf(stderr, "\n");                                                         \
+            std::abort();                                                                       \
+        }                                                                                       \
     } while (0)
 
 inline std::string_view as_text(const uint8_t* data, size_t size)
@@ -222,4 +222,4 @@ inline App& app_instance()
     return a;
 }
 
-} // namespace fuzz
+}   // namespace fuzz

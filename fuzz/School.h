@@ -50,7 +50,7 @@ inline std::unique_ptr<aula::school::Servidor> server(const fs::path& dir, std::
     aula::school::ConfigServidor c;
     c.conteudo = dir;
     c.midia = dir / "media";
-    c.dormir = [](std::chrono::milliseconds) { };
+    c.dormir = [](std::chrono::milliseconds) {};
     auto s = std::make_unique<aula::school::Servidor>(c);
     std::string e;
     if (!s->carregar(e)) {
@@ -83,7 +83,7 @@ inline std::string command(const std::string& name, std::initializer_list<std::p
     return t;
 }
 
-} // namespace fuzz
+}   // namespace fuzz
 
 namespace fuzz {
 
@@ -91,7 +91,10 @@ namespace fuzz {
 // target goes to atender(), the reply comes back on the next poll.
 class ServerHttp : public QueuedHttp {
 public:
-    explicit ServerHttp(aula::school::Servidor& s) : m_server(s) { }
+    explicit ServerHttp(aula::school::Servidor& s)
+        : m_server(s)
+    {
+    }
 
 protected:
     engine::HttpReply reply_for(const std::string& url) override
@@ -128,7 +131,7 @@ inline aula::school::Servidor& demo_server()
         c.conteudo = dir;
         c.midia = fs::path(AULA_BINARY_DIR) / "demo" / "media";
         c.logRequisicoes = dir / "requests.log";
-        c.dormir = [](std::chrono::milliseconds) { };
+        c.dormir = [](std::chrono::milliseconds) {};
         auto srv = std::make_unique<aula::school::Servidor>(c);
         std::string erro;
         if (!srv->carregar(erro)) {
@@ -140,4 +143,4 @@ inline aula::school::Servidor& demo_server()
     return *s;
 }
 
-} // namespace fuzz
+}   // namespace fuzz

@@ -19,7 +19,7 @@ engine::Task<> verifica(bool* fim)
     *fim = true;
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

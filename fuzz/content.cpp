@@ -20,7 +20,7 @@ std::string payload_of(aula::school::Servidor& s, const std::string& target)
     return *p;
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

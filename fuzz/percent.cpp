@@ -20,7 +20,7 @@ httplib::Params decoded_query(const std::string& url, std::string* path)
     return params;
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -13,7 +13,11 @@ struct Budget { };
 
 class Host : public engine::ScriptHost {
 public:
-    Host(engine::Engine& e, engine::Services s) : m_engine(e), m_services(s) { }
+    Host(engine::Engine& e, engine::Services s)
+        : m_engine(e)
+        , m_services(s)
+    {
+    }
     void frame() override
     {
         if (++m_frames > 3600)
@@ -33,7 +37,7 @@ private:
     int m_frames { 0 };
 };
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

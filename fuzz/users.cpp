@@ -14,7 +14,7 @@ void viaja(const std::string& valor, const char* o_que)
     FUZZ_CHECK(volta && *volta == valor, "%s \"%s\" does not come back", o_que, valor.c_str());
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -28,7 +28,7 @@ namespace {
 
 struct Args {
     bool headless { false };
-    bool window { false };   // a script runs in a real window on the real clock
+    bool window { false };      // a script runs in a real window on the real clock
     bool real_time { false };   // headless frames on the wall clock
     std::string config;
     std::string data;
@@ -256,8 +256,6 @@ int run_script_on(engine::Engine& engine, engine::ScriptHost& host, std::istream
     return status;
 }
 
-
-
 std::unique_ptr<platform::Window> open_window(const platform::Options& opt)
 {
     platform::WindowOptions wo;
@@ -341,7 +339,7 @@ int run_tool(const Args& a, platform::Options& opt)
     return opt.headless ? run_tool_headless(opt) : run_windowed(opt, "GravarBD");
 }
 
-} // namespace
+}   // namespace
 
 // An exception nothing caught ends the program with its message.
 int main(int argc, char** argv)   // NOLINT(bugprone-exception-escape)

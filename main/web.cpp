@@ -54,7 +54,7 @@ void use_page_origin()
         s.connectivity = origin + s.connectivity;
 }
 
-} // namespace
+}   // namespace
 
 int main()
 {

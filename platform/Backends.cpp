@@ -74,4 +74,4 @@ std::string default_data_dir()
     return ".aula";
 }
 
-} // namespace platform
+}   // namespace platform

@@ -13,9 +13,9 @@ namespace platform {
 
 struct Options {
     bool headless { false };
-    std::string data_dir;        // folder of the preference store and the debug log file
-    std::string ca_file;         // CA bundle for TLS; empty = the system's
-    int width { 720 };           // window / offscreen size in pixels
+    std::string data_dir;   // folder of the preference store and the debug log file
+    std::string ca_file;    // CA bundle for TLS; empty = the system's
+    int width { 720 };      // window / offscreen size in pixels
     int height { 1280 };
 };
 
@@ -28,6 +28,7 @@ public:
     void set_ca_file(const std::string& path);
 
     struct Impl;
+
 private:
     std::unique_ptr<Impl> m;
 };
@@ -70,4 +71,4 @@ std::unique_ptr<engine::Http> make_device_http(const std::string& ca_file);
 // The user's data folder for Aula ($XDG_DATA_HOME/aula or ~/.local/share/aula).
 std::string default_data_dir();
 
-} // namespace platform
+}   // namespace platform

@@ -42,7 +42,7 @@ bool ler(const std::filesystem::path& p, std::string& out)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 int servir_app(const std::filesystem::path& pasta, const std::string& caminho, const httplib::Request& req,
     httplib::Response& res)
@@ -88,4 +88,4 @@ int servir_app(const std::filesystem::path& pasta, const std::string& caminho, c
     return 200;
 }
 
-} // namespace aula::school
+}   // namespace aula::school

@@ -20,4 +20,4 @@ inline const std::string k_app = "/app/";
 int servir_app(const std::filesystem::path& pasta, const std::string& caminho, const httplib::Request& req,
     httplib::Response& res);
 
-} // namespace aula::school
+}   // namespace aula::school

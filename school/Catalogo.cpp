@@ -38,7 +38,7 @@ bool texto_de_registro(const std::string& s)
         && s.find("\"Label1\">") == std::string::npos;
 }
 
-} // namespace
+}   // namespace
 
 std::int64_t id_questao(const std::string& idLivro, std::size_t atividade, std::size_t questao)
 {
@@ -323,4 +323,4 @@ const Unidade* Catalogo::unidade(const std::string& id) const
     return nullptr;
 }
 
-} // namespace aula::school
+}   // namespace aula::school

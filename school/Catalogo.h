@@ -17,8 +17,8 @@ namespace aula::school {
 struct Livro {
     content::InfosJson info;
     std::filesystem::path arquivo;
-    std::vector<std::string> registros;          // every question's record, in file order
-    std::vector<std::vector<std::size_t>> indice; // [activity][question] -> index in registros
+    std::vector<std::string> registros;             // every question's record, in file order
+    std::vector<std::vector<std::size_t>> indice;   // [activity][question] -> index in registros
 };
 
 struct Unidade {
@@ -28,7 +28,7 @@ struct Unidade {
 
 struct UnidadeUsuario {
     std::string id;
-    std::vector<std::string> livros; // book ids released in this unit
+    std::vector<std::string> livros;   // book ids released in this unit
 };
 
 struct Usuario {
@@ -87,4 +87,4 @@ private:
     HashSenha m_hashFicticio;
 };
 
-} // namespace aula::school
+}   // namespace aula::school

@@ -17,7 +17,7 @@ const std::string k_tabelaSubLicao[21] = { "", "Lesson 1-1", "Lesson 1-2", "Less
     "Lesson 3-2", "Lesson 4-1", "Lesson 4-2", "Lesson 5-1", "Lesson 5-2", "Lesson 6-1", "Lesson 6-2", "Lesson 7-1",
     "Lesson 7-2", "Lesson 8-1", "Lesson 8-2", "Lesson 9-1", "Lesson 9-2", "Lesson 10-1", "Lesson 10-2" };
 
-} // namespace
+}   // namespace
 
 bool legenda_seleciona(const std::string& id, const std::string& lesson, const std::string& n)
 {
@@ -81,4 +81,4 @@ int checar_arquivo(const fs::path& arquivo, std::ostream& out, std::ostream& err
     return 0;
 }
 
-} // namespace aula::school
+}   // namespace aula::school

@@ -21,4 +21,4 @@ std::vector<std::string> avisos_livro(const Livro& livro);
 // returns the exit status.
 int checar_arquivo(const std::filesystem::path& arquivo, std::ostream& out, std::ostream& err);
 
-} // namespace aula::school
+}   // namespace aula::school

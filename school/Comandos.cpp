@@ -29,7 +29,7 @@ std::string protegido(const std::string& v)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 // --- framing ----------------------------------------------------------------
 
@@ -102,7 +102,7 @@ std::vector<const UnidadeUsuario*> todas(const Usuario& u)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 const Usuario* Servidor::autenticar(const httplib::Request& req)
 {
@@ -264,4 +264,4 @@ std::string Servidor::pega_registros(const httplib::Request& req)
     return r.empty() ? "0" : r;
 }
 
-} // namespace aula::school
+}   // namespace aula::school

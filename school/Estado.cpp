@@ -18,14 +18,13 @@ bool Estado::abrir(const std::filesystem::path& arquivo, std::string& erro)
         return false;
     }
     sqlite3_busy_timeout(m_db, 5000);
-    const char* esquema =
-        "CREATE TABLE IF NOT EXISTS questao (id INTEGER PRIMARY KEY, id_aluno TEXT NOT NULL, id_livro TEXT NOT NULL,"
-        " id_dados_jogos TEXT NOT NULL, acerto TEXT NOT NULL, em TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
-        "CREATE TABLE IF NOT EXISTS relatorio (id INTEGER PRIMARY KEY, id_aluno TEXT NOT NULL, trabalho TEXT NOT NULL,"
-        " livro TEXT NOT NULL, score TEXT NOT NULL, hini TEXT NOT NULL, hfim TEXT NOT NULL, nivel TEXT NOT NULL,"
-        " em TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
-        "CREATE TABLE IF NOT EXISTS caixa_saida (id INTEGER PRIMARY KEY, para TEXT NOT NULL, assunto TEXT NOT NULL,"
-        " corpo TEXT NOT NULL, em TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);";
+    const char* esquema = "CREATE TABLE IF NOT EXISTS questao (id INTEGER PRIMARY KEY, id_aluno TEXT NOT NULL, id_livro TEXT NOT NULL,"
+                          " id_dados_jogos TEXT NOT NULL, acerto TEXT NOT NULL, em TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
+                          "CREATE TABLE IF NOT EXISTS relatorio (id INTEGER PRIMARY KEY, id_aluno TEXT NOT NULL, trabalho TEXT NOT NULL,"
+                          " livro TEXT NOT NULL, score TEXT NOT NULL, hini TEXT NOT NULL, hfim TEXT NOT NULL, nivel TEXT NOT NULL,"
+                          " em TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
+                          "CREATE TABLE IF NOT EXISTS caixa_saida (id INTEGER PRIMARY KEY, para TEXT NOT NULL, assunto TEXT NOT NULL,"
+                          " corpo TEXT NOT NULL, em TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);";
     char* msg = nullptr;
     if (sqlite3_exec(m_db, esquema, nullptr, nullptr, &msg) != SQLITE_OK) {
         erro = nome + ": " + (msg ? msg : "cannot create the tables");
@@ -90,7 +89,8 @@ std::vector<RegistroQuestao> Estado::questoes(const std::string& idLivro, const 
 {
     std::vector<RegistroQuestao> out;
     for (auto& l : consultar("SELECT id_aluno, id_livro, id_dados_jogos, acerto FROM questao"
-                             " WHERE id_livro = ? AND id_aluno = ? ORDER BY id", { idLivro, idAluno }))
+                             " WHERE id_livro = ? AND id_aluno = ? ORDER BY id",
+             { idLivro, idAluno }))
         out.push_back({ l[0], l[1], l[2], l[3] });
     return out;
 }
@@ -99,7 +99,8 @@ std::vector<RelatorioAtividade> Estado::relatorios(const std::string& livro, con
 {
     std::vector<RelatorioAtividade> out;
     for (auto& l : consultar("SELECT id_aluno, trabalho, livro, score, hini, hfim, nivel FROM relatorio"
-                             " WHERE livro = ? AND id_aluno = ? ORDER BY id", { livro, idAluno }))
+                             " WHERE livro = ? AND id_aluno = ? ORDER BY id",
+             { livro, idAluno }))
         out.push_back({ l[0], l[1], l[2], l[3], l[4], l[5], l[6] });
     return out;
 }
@@ -112,4 +113,4 @@ std::vector<EmailSaida> Estado::caixa_saida()
     return out;
 }
 
-} // namespace aula::school
+}   // namespace aula::school

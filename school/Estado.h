@@ -49,4 +49,4 @@ private:
     sqlite3* m_db { nullptr };
 };
 
-} // namespace aula::school
+}   // namespace aula::school

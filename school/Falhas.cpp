@@ -116,4 +116,4 @@ std::optional<Falha> Falhas::para(const std::string& caminho, const std::string&
     return std::nullopt;
 }
 
-} // namespace aula::school
+}   // namespace aula::school

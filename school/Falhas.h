@@ -21,10 +21,10 @@ struct Falha {
     std::string caminho;
     std::string prefixo;
     std::chrono::milliseconds atraso { 0 };
-    int status { 0 };            // 0: the normal status
+    int status { 0 };   // 0: the normal status
     std::optional<std::string> corpo;
     bool fechar { false };
-    int vezes { -1 };            // -1: every time
+    int vezes { -1 };   // -1: every time
 };
 
 class Falhas {
@@ -46,4 +46,4 @@ private:
     std::vector<Falha> m_regras;
 };
 
-} // namespace aula::school
+}   // namespace aula::school

@@ -28,4 +28,4 @@ inline std::string pagina_simples(const std::string& titulo, const std::string& 
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + titulo + "</title></head><body>" + corpo + "</body></html>\n";
 }
 
-} // namespace aula::school
+}   // namespace aula::school

@@ -26,9 +26,12 @@ std::optional<std::string> unhex(const std::string& s)
     if (s.empty() || s.size() % 2)
         return std::nullopt;
     auto val = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     };
     std::string out;
@@ -47,7 +50,8 @@ std::string derivar(const std::string& senha, const std::string& sal, int iterac
     if (PKCS5_PBKDF2_HMAC(senha.data(), static_cast<int>(senha.size()),
             reinterpret_cast<const unsigned char*>(sal.data()), static_cast<int>(sal.size()),
             iteracoes, EVP_sha256(), static_cast<int>(tamanho),
-            reinterpret_cast<unsigned char*>(out.data())) != 1)
+            reinterpret_cast<unsigned char*>(out.data()))
+        != 1)
         throw std::runtime_error("PBKDF2 failed");
     return out;
 }
@@ -60,7 +64,7 @@ std::string aleatorio(int bytes)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 std::optional<HashSenha> ler_hash_senha(const std::string& texto)
 {
@@ -103,4 +107,4 @@ std::string token_aleatorio(int bytes)
     return hex(aleatorio(bytes));
 }
 
-} // namespace aula::school
+}   // namespace aula::school

@@ -9,8 +9,8 @@ namespace aula::school {
 
 struct HashSenha {
     int iteracoes { 0 };
-    std::string sal;  // raw bytes
-    std::string hash; // raw bytes
+    std::string sal;    // raw bytes
+    std::string hash;   // raw bytes
 };
 
 std::optional<HashSenha> ler_hash_senha(const std::string& texto);
@@ -20,4 +20,4 @@ bool confere_senha(const HashSenha& h, const std::string& senha);
 // Random token in hex, for secrets handed to a client.
 std::string token_aleatorio(int bytes = 16);
 
-} // namespace aula::school
+}   // namespace aula::school

@@ -42,7 +42,7 @@ std::string tipo_midia(const fs::path& arquivo)
     return "application/octet-stream";
 }
 
-} // namespace
+}   // namespace
 
 Servidor::Servidor(ConfigServidor config)
     : m_config(std::move(config))
@@ -259,4 +259,4 @@ void Servidor::registrar(const httplib::Request& req, const std::string& nomeCom
     m_log.flush();
 }
 
-} // namespace aula::school
+}   // namespace aula::school

@@ -28,22 +28,22 @@ struct Response;
 namespace aula::school {
 
 struct ConfigServidor {
-    std::filesystem::path conteudo;       // DIR with books/*.json and users.json
-    std::filesystem::path midia;          // one folder per book name
+    std::filesystem::path conteudo;   // DIR with books/*.json and users.json
+    std::filesystem::path midia;      // one folder per book name
     std::filesystem::path certificado;
     std::filesystem::path chave;
-    std::filesystem::path estado;         // SQLite file; empty keeps it in memory
-    std::filesystem::path logRequisicoes; // one JSON line per request; empty: none
-    std::filesystem::path falhas;         // fault rules; empty: none
-    std::filesystem::path web;            // the web build served under /app/; empty: none
+    std::filesystem::path estado;           // SQLite file; empty keeps it in memory
+    std::filesystem::path logRequisicoes;   // one JSON line per request; empty: none
+    std::filesystem::path falhas;           // fault rules; empty: none
+    std::filesystem::path web;              // the web build served under /app/; empty: none
     std::string host { "127.0.0.1" };
-    int porta { 8443 };                   // 0 picks a free port
-    int threads { 64 };                   // each kept-alive connection holds one
+    int porta { 8443 };   // 0 picks a free port
+    int threads { 64 };   // each kept-alive connection holds one
     // A connection's handshake and request head, and each next request's
     // head after a reply, must arrive within this, or it is shut down: slow
     // clients cannot hold every thread (Vigia).
     std::chrono::milliseconds prazoPedido { 5000 };
-    std::chrono::seconds validadeUnidade { 600 }; // lifetime of a unit login code
+    std::chrono::seconds validadeUnidade { 600 };   // lifetime of a unit login code
     // How a delay rule waits; tests replace it so that nothing sleeps.
     std::function<void(std::chrono::milliseconds)> dormir;
 };
@@ -117,4 +117,4 @@ private:
 // The page that carries a payload in its label, as the app's framing cuts it.
 std::string pagina_payload(const std::string& payload);
 
-} // namespace aula::school
+}   // namespace aula::school

@@ -49,7 +49,8 @@ struct Ganchos {
         char host[NI_MAXHOST];
         char porta[NI_MAXSERV];
         if (getnameinfo(reinterpret_cast<sockaddr*>(&endereco), tamanho, host, sizeof host, porta, sizeof porta,
-                NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+                NI_NUMERICHOST | NI_NUMERICSERV)
+            != 0)
             return;
         auto c = std::make_unique<Vigia::Conexao>();
         c->vigia = vigia;
@@ -146,4 +147,4 @@ void Vigia::vigiar()
     }
 }
 
-} // namespace aula::school
+}   // namespace aula::school

@@ -58,4 +58,4 @@ private:
     friend struct Ganchos;
 };
 
-} // namespace aula::school
+}   // namespace aula::school

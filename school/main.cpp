@@ -94,7 +94,7 @@ bool separar_endereco(const std::string& s, std::string& host, int& porta)
     return porta <= 65535;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

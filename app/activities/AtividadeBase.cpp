@@ -319,7 +319,7 @@ struct AltoFalante::Estado {
     engine::Color contorno;   // the design's look
     float largura { 0 };
     engine::Vec2 escala { 1, 1 };
-    int vez { 0 };            // grows with every recording started
+    int vez { 0 };   // grows with every recording started
     bool aceso { false };
     engine::Tweens::Id pulso { 0 };
 };
@@ -484,4 +484,4 @@ void PortaoEscuta::EscondeDica()
         d->set_shown(false);
 }
 
-} // namespace app
+}   // namespace app

@@ -88,7 +88,8 @@ engine::Task<bool> CadeiaDownload(int quantidade, std::function<engine::Task<>(i
 // to guarda(i, file); a failed file never reaches it, so its item stays
 // empty and every other item keeps its own file, whatever order they
 // arrive in. Chain passes by awaiting one after the other.
-enum class Midia { Jpeg, Png };
+enum class Midia { Jpeg,
+    Png };
 engine::Task<bool> BaixaGravacoes(int quantidade, std::string sufixo,
     std::function<void(int, std::shared_ptr<engine::AudioClip>)> guarda);
 engine::Task<bool> BaixaImagens(int quantidade, Midia tipo, std::function<void(int, std::shared_ptr<engine::Image>)> guarda);
@@ -185,7 +186,10 @@ using GravacaoDe = std::function<std::shared_ptr<engine::AudioClip>(int anterior
 struct Adiante {
     Adiante(std::function<void()> proxima = {}, GravacaoDe gravacao = {}, double pausa = k_pausaProxima,
         std::function<void()> fim = {})
-        : proxima(std::move(proxima)), gravacao(std::move(gravacao)), pausa(pausa), fim(std::move(fim))
+        : proxima(std::move(proxima))
+        , gravacao(std::move(gravacao))
+        , pausa(pausa)
+        , fim(std::move(fim))
     {
     }
     std::function<void()> proxima;
@@ -218,7 +222,8 @@ inline bool RespostaCerta(const std::string& texto, const std::vector<std::strin
 {
     return !respostas.empty() && texto == respostas.front();
 }
-enum class Sobra { Esconde, Mantem };
+enum class Sobra { Esconde,
+    Mantem };
 // Writes the answers in a fresh random order (Randomizar) onto the direct
 // children of `box`, in child order, showing each child that gets one.
 // Children beyond the answers are hidden (Esconde) or left as they are
@@ -246,13 +251,14 @@ public:
     void Tocando(const std::shared_ptr<engine::AudioClip>& clip);
     bool tocando() const;
 
-    static constexpr engine::Color k_anel { 245, 165, 36, 255 };      // on a blue speaker
-    static constexpr engine::Color k_anelClaro { 31, 78, 158, 255 };  // on a yellow one
+    static constexpr engine::Color k_anel { 245, 165, 36, 255 };       // on a blue speaker
+    static constexpr engine::Color k_anelClaro { 31, 78, 158, 255 };   // on a yellow one
     static constexpr float k_larguraAnel = 8;
     static constexpr double k_meioPulso = 0.35;   // seconds to swell, then as many to shrink
     static constexpr float k_pulso = 1.08;
 
     struct Estado;
+
 private:
     std::shared_ptr<Estado> m_estado;
 };
@@ -287,4 +293,4 @@ private:
     std::shared_ptr<int> m_vezDica { std::make_shared<int>(0) };
 };
 
-} // namespace app
+}   // namespace app

@@ -116,4 +116,4 @@ private:
     }
 };
 
-} // namespace app
+}   // namespace app

@@ -49,4 +49,4 @@ std::vector<engine::Node*> CriaBotoesResposta(const engine::Node* modelo, engine
     return botoes;
 }
 
-} // namespace app
+}   // namespace app

@@ -29,4 +29,4 @@ engine::Node* CopiaModelo(const engine::Node* modelo, engine::Node* box, const s
 // copies in that order (fewer when there is no template or container).
 std::vector<engine::Node*> CriaBotoesResposta(const engine::Node* modelo, engine::Node* box, const std::vector<std::string>& respostas);
 
-} // namespace app
+}   // namespace app

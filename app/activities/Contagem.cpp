@@ -145,4 +145,4 @@ engine::Task<> Contagem::tique(double primeiro)
     }
 }
 
-} // namespace app
+}   // namespace app

@@ -70,4 +70,4 @@ private:
     engine::TaskId m_tarefa { 0 };
 };
 
-} // namespace app
+}   // namespace app

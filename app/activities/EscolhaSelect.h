@@ -31,7 +31,7 @@ public:
     // ------------------------------------------------------------ bound fields
     engine::NodeRef CampoPergunta;
     engine::NodeRef CampoSelect;
-    engine::NodeRef BoxBotoes;       // the option list; its direct children are the option buttons
+    engine::NodeRef BoxBotoes;   // the option list; its direct children are the option buttons
 
     static void Descreve(engine::ControllerBuilder<T>& b)
     {
@@ -123,4 +123,4 @@ private:
     bool temAudio { false };
 };
 
-} // namespace app
+}   // namespace app

@@ -27,7 +27,7 @@ class EscolhaTexto : public engine::Controller<T> {
 public:
     // ------------------------------------------------------------ bound fields
     engine::NodeRef CampoPergunta;
-    engine::NodeRef BoxBotoes;       // its direct children are the answer buttons; carries a VerticalLayout
+    engine::NodeRef BoxBotoes;   // its direct children are the answer buttons; carries a VerticalLayout
     engine::Event<> FuncaoRecomecar;
 
     static void Descreve(engine::ControllerBuilder<T>& b)
@@ -53,8 +53,7 @@ public:
         }
         Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
             const InfoGameTipo1* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
-            return anterior ? anterior->Audio : nullptr;
-        } }));
+            return anterior ? anterior->Audio : nullptr; } }));
     }
 
     void Recomecar()
@@ -132,4 +131,4 @@ private:
     bool temAudio { false };
 };
 
-} // namespace app
+}   // namespace app

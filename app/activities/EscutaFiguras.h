@@ -108,4 +108,4 @@ public:
     PortaoEscuta portao;
 };
 
-} // namespace app
+}   // namespace app

@@ -8,4 +8,4 @@ AULA_CONTROLLER(Game_Tipo1);
 
 void Game_Tipo1::AudioChegou(int i) { ControleInfos::Debug("ADD AUDIO: " + std::to_string(i)); }
 
-} // namespace app
+}   // namespace app

@@ -16,4 +16,4 @@ protected:
     void AudioChegou(int i) override;
 };
 
-} // namespace app
+}   // namespace app

@@ -85,4 +85,4 @@ void Game_Tipo10::TestarAcerto()
     JulgaAtual(q->Pergunta, acertou, 0, Proxima());
 }
 
-} // namespace app
+}   // namespace app

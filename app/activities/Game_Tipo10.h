@@ -46,4 +46,4 @@ private:
     std::string guardaPergunta;
 };
 
-} // namespace app
+}   // namespace app

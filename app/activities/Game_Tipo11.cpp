@@ -80,8 +80,7 @@ void Game_Tipo11::testarAcerto()
     }
     Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
         const InfoTipo11* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
-        return anterior ? anterior->Audio : nullptr;
-    } }));
+        return anterior ? anterior->Audio : nullptr; } }));
 }
 
 void Game_Tipo11::Recomecar()
@@ -90,4 +89,4 @@ void Game_Tipo11::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

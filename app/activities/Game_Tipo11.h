@@ -52,4 +52,4 @@ private:
     bool temAudio { false };
 };
 
-} // namespace app
+}   // namespace app

@@ -104,4 +104,4 @@ void Game_Tipo12::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

@@ -26,9 +26,9 @@ public:
 
     // ------------------------------------------------------------ bound fields
     engine::NodeRef CampoPergunta;
-    engine::NodeRef BoxBotoes;   // the answer buttons of the question
-    engine::NodeRef BtnResp;     // template of one answer button
-    engine::NodeRef CampoCrono;  // the seconds left (carries the countdown)
+    engine::NodeRef BoxBotoes;    // the answer buttons of the question
+    engine::NodeRef BtnResp;      // template of one answer button
+    engine::NodeRef CampoCrono;   // the seconds left (carries the countdown)
     engine::Event<> FuncaoRecomecar;
 
     static constexpr int k_tempoCrono = 15;
@@ -55,4 +55,4 @@ private:
     bool zerouTempo { false };
 };
 
-} // namespace app
+}   // namespace app

@@ -86,8 +86,7 @@ void Game_Tipo13::ProxRodada(bool terminou, bool acertou)
     // Still open: the green button and contAcerto stay, the student goes on from there.
     SegueQuestao(*this, cursor, terminou, 0, { [this] { conteudoRodada(); }, [this, acertou](int) {
         const InfoGameTipo13* anterior = acertou ? cursor.AnteriorDa(lista) : nullptr;
-        return anterior ? anterior->Audio : nullptr;
-    } });
+        return anterior ? anterior->Audio : nullptr; } });
 }
 
 void Game_Tipo13::Recomecar()
@@ -96,4 +95,4 @@ void Game_Tipo13::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

@@ -29,7 +29,7 @@ public:
     // ------------------------------------------------------------ bound fields
     engine::NodeRef CampoPergunta;
     engine::NodeRef BoxBotoes;
-    engine::NodeRef BtnResp;     // template of one answer button
+    engine::NodeRef BtnResp;   // template of one answer button
     engine::Event<> FuncaoRecomecar;
 
     // The colour of a right answer found (the app's "right" green).
@@ -58,4 +58,4 @@ private:
     int contAcerto { 0 };
 };
 
-} // namespace app
+}   // namespace app

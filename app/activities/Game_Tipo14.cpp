@@ -201,16 +201,13 @@ void Game_Tipo14::ProxRodada(bool terminou, bool acertou)
     if (q)
         EscreveTexto(Rotulo(), q->RespostaCompleta);
     auto gravacao = q && (temAudioResp || audioPergResp) ? q->AudioResp : nullptr;
-    SegueQuestao(*this, cursor, terminou, k_esperaNovaTentativa, {
-        [this] {
+    SegueQuestao(*this, cursor, terminou, k_esperaNovaTentativa, { [this] {
+                                                                      limparCampos();
+                                                                      conteudoRodada();
+                                                                  },
+                                                                     [gravacao](int) { return gravacao; }, k_pausaProxima, [this] {
             limparCampos();
-            conteudoRodada();
-        },
-        [gravacao](int) { return gravacao; }, k_pausaProxima,
-        [this] {
-            limparCampos();
-            TerminaAtividade();
-        } });
+            TerminaAtividade(); } });
 }
 
 void Game_Tipo14::Recomecar()
@@ -219,4 +216,4 @@ void Game_Tipo14::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

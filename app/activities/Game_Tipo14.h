@@ -21,9 +21,9 @@ namespace app {
 struct InfoTipo14 {
     std::string Pergunta;
     std::string RespostaCompleta;
-    std::vector<std::string> ListaResposta;   // one per answer field
-    std::shared_ptr<engine::AudioClip> Audio;      // question recording
-    std::shared_ptr<engine::AudioClip> AudioResp;  // answer recording
+    std::vector<std::string> ListaResposta;         // one per answer field
+    std::shared_ptr<engine::AudioClip> Audio;       // question recording
+    std::shared_ptr<engine::AudioClip> AudioResp;   // answer recording
 };
 
 class Game_Tipo14 : public engine::Controller<Game_Tipo14> {
@@ -34,8 +34,8 @@ public:
     std::vector<engine::NodeRef> CampoPergunta;   // 0 without sound, 1 in the sound box
     engine::NodeRef Box;                          // the sound box: "BtnAudio", "TxtPergunta2"
     engine::NodeRef BtnCheck;
-    engine::NodeRef ModeloInput;                  // template of one answer field
-    engine::NodeRef BoxInput;                     // the answer fields and the check button
+    engine::NodeRef ModeloInput;   // template of one answer field
+    engine::NodeRef BoxInput;      // the answer fields and the check button
     engine::Event<> FuncaoRecomecar;
 
     // Which recordings a mode set fetches, in order.
@@ -79,4 +79,4 @@ private:
     AltoFalante alto;   // the sound box's button
 };
 
-} // namespace app
+}   // namespace app

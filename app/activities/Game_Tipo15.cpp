@@ -95,4 +95,4 @@ void Game_Tipo15::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

@@ -30,7 +30,7 @@ public:
 
     // ------------------------------------------------------------ bound fields
     engine::NodeRef ImgLesson;
-    engine::NodeRef BoxBotoes;       // its direct children are the answer buttons; carries a VerticalLayout
+    engine::NodeRef BoxBotoes;   // its direct children are the answer buttons; carries a VerticalLayout
     engine::Event<> FuncaoRecomecar;
 
     // Top inset of the stack when the question leaves buttons unused.
@@ -56,4 +56,4 @@ private:
     CursorQuestao cursor;
 };
 
-} // namespace app
+}   // namespace app

@@ -173,4 +173,4 @@ void Game_Tipo16::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

@@ -75,4 +75,4 @@ private:
     EscutaFiguras<InfoTipo16> escuta;
 };
 
-} // namespace app
+}   // namespace app

@@ -194,4 +194,4 @@ void Game_Tipo17::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

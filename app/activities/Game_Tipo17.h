@@ -93,4 +93,4 @@ private:
     bool letra { false };
 };
 
-} // namespace app
+}   // namespace app

@@ -97,4 +97,4 @@ void Game_Tipo18::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

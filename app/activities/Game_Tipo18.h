@@ -56,4 +56,4 @@ private:
     PortaoEscuta portao;
 };
 
-} // namespace app
+}   // namespace app

@@ -90,4 +90,4 @@ void Game_Tipo19::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

@@ -53,4 +53,4 @@ private:
     int qntImg { 0 };
 };
 
-} // namespace app
+}   // namespace app

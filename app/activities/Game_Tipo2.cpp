@@ -14,4 +14,4 @@ void Game_Tipo2::PreparaQuestao(const InfoGameTipo2& q)
         filho->rect().scale = { k_escalaSeis, k_escalaSeis };
 }
 
-} // namespace app
+}   // namespace app

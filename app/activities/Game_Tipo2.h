@@ -20,4 +20,4 @@ public:
     void PreparaQuestao(const InfoGameTipo2& q);
 };
 
-} // namespace app
+}   // namespace app

@@ -112,9 +112,7 @@ void Game_Tipo20::TestarAcerto(engine::Node* btn)
             ImagemRodada->set_shown(true);
         cursor.MarcaRemover();
     }
-    auto segue = Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) {
-        return temAudio && acertou ? lista[static_cast<size_t>(anterior)].Audio : nullptr;
-    } });
+    auto segue = Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) { return temAudio && acertou ? lista[static_cast<size_t>(anterior)].Audio : nullptr; } });
     Julga(atual, q.Pergunta, acertou, [this, segue](bool terminou) {
         // The buttons go with the question.
         if (terminou && BoxBotoes)
@@ -129,4 +127,4 @@ void Game_Tipo20::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

@@ -35,7 +35,6 @@ public:
     engine::NodeRef BoxBotoes;   // hidden at start; its direct children are the answer buttons
     engine::Event<> FuncaoRecomecar;
 
-
     // ------------------------------------------------------------ operations
     void TestarAcerto(engine::Node* btn);
     void Recomecar();
@@ -56,4 +55,4 @@ private:
     bool temAudio { false };
 };
 
-} // namespace app
+}   // namespace app

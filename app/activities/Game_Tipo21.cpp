@@ -146,16 +146,10 @@ void Game_Tipo21::testarAcerto(engine::Node* btn)
         }
     }
     Julga(atual, Legenda(ControleLesson::IdLivro, atual), acertou,
-        Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); },
-            [this, acertou](int anterior) {
-                return temAudioPR && acertou ? lista[static_cast<size_t>(anterior)].AudioResposta : nullptr;
-            },
-            k_pausaProxima,
-            [this] {
+        Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) { return temAudioPR && acertou ? lista[static_cast<size_t>(anterior)].AudioResposta : nullptr; }, k_pausaProxima, [this] {
                 LimpaFilhos(BoxBotoes.get());
                 instanciouBotoesResp = false;
-                TerminaAtividade();
-            } }));
+                TerminaAtividade(); } }));
 }
 
 void Game_Tipo21::Recomecar()
@@ -164,4 +158,4 @@ void Game_Tipo21::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

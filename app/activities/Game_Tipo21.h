@@ -65,4 +65,4 @@ private:
     bool instanciouBotoesResp { false };
 };
 
-} // namespace app
+}   // namespace app

@@ -11,4 +11,4 @@ public:
     static void describe(engine::ControllerBuilder<Game_Tipo22>& b) { Descreve(b); }
 };
 
-} // namespace app
+}   // namespace app

@@ -11,4 +11,4 @@ void Game_Tipo23::AoPressionar()
     ControleInfos::Debug(std::string(">> CLICK >> ") + (ControleLesson::PodeClicar ? "True" : "False"));
 }
 
-} // namespace app
+}   // namespace app

@@ -17,4 +17,4 @@ public:
     void AoPressionar();
 };
 
-} // namespace app
+}   // namespace app

@@ -109,4 +109,4 @@ void Game_Tipo24::Recomecar()
     IniciaContagem();
 }
 
-} // namespace app
+}   // namespace app

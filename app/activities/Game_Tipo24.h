@@ -56,4 +56,4 @@ private:
     int tempoCronoInicial { 0 };
 };
 
-} // namespace app
+}   // namespace app

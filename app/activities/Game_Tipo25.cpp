@@ -88,8 +88,7 @@ void Game_Tipo25::CliqueResp(engine::Node* btn)
     std::string titulo = k_prefixo + std::to_string(Lesson::Rodada + 1);
     Julga(atual, titulo, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) {
         const auto& r = lista[static_cast<size_t>(anterior)];
-        return acertou ? (temAudioPerguntaResposta ? r.AudioResp : r.Audio) : nullptr;
-    } }));
+        return acertou ? (temAudioPerguntaResposta ? r.AudioResp : r.Audio) : nullptr; } }));
 }
 
 void Game_Tipo25::Recomecar()
@@ -98,4 +97,4 @@ void Game_Tipo25::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

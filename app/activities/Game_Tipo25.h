@@ -56,4 +56,4 @@ private:
     bool temAudioPerguntaResposta { false };
 };
 
-} // namespace app
+}   // namespace app

@@ -15,4 +15,4 @@ public:
     static constexpr const char* k_select = "Selecciona";
 };
 
-} // namespace app
+}   // namespace app

@@ -96,4 +96,4 @@ void Game_Tipo27::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

@@ -60,4 +60,4 @@ private:
     std::vector<int> figurasQuestao;   // slots of the question's pictures, its own first
 };
 
-} // namespace app
+}   // namespace app

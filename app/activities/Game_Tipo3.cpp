@@ -1,6 +1,5 @@
 #include "app/activities/Game_Tipo3.h"
 
-
 namespace app {
 
 AULA_CONTROLLER(Game_Tipo3);
@@ -107,8 +106,7 @@ void Game_Tipo3::Check()
     // A first wrong answer reopens the same question, without listening again.
     Julga(id, "Question " + std::to_string(id + 1), acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
         const InfoGameTipo3* anterior = temAudioPR && acertou ? cursor.AnteriorDa(lista) : nullptr;
-        return anterior ? anterior->AudioResposta : nullptr;
-    } }));
+        return anterior ? anterior->AudioResposta : nullptr; } }));
 }
 
 void Game_Tipo3::Recomecar()
@@ -117,4 +115,4 @@ void Game_Tipo3::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

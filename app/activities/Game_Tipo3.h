@@ -32,9 +32,9 @@ public:
     static void describe(engine::ControllerBuilder<Game_Tipo3>& b);
 
     // ------------------------------------------------------------ bound fields
-    engine::NodeRef BoxBotoes;       // its direct children are the answer buttons
+    engine::NodeRef BoxBotoes;   // its direct children are the answer buttons
     engine::NodeRef CampoPergunta;
-    engine::NodeRef BtnSom;          // the speaker
+    engine::NodeRef BtnSom;   // the speaker
     engine::Event<> FuncaoRecomecar;
 
     static constexpr double k_esperaSom = 0.5;
@@ -67,4 +67,4 @@ private:
     bool temAudioPR { false };
 };
 
-} // namespace app
+}   // namespace app

@@ -127,4 +127,4 @@ void Game_Tipo4::Recomecar()
     conteudoRodada();
 }
 
-} // namespace app
+}   // namespace app

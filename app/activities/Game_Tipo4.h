@@ -60,4 +60,4 @@ private:
     PortaoEscuta portao;
 };
 
-} // namespace app
+}   // namespace app

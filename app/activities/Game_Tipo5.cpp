@@ -4,4 +4,4 @@ namespace app {
 
 AULA_CONTROLLER(Game_Tipo5);
 
-} // namespace app
+}   // namespace app

@@ -11,4 +11,4 @@ public:
     static void describe(engine::ControllerBuilder<Game_Tipo5>& b) { Descreve(b); }
 };
 
-} // namespace app
+}   // namespace app

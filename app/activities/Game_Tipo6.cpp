@@ -26,4 +26,4 @@ const std::string& Game_Tipo6::TextoCompleto(const InfoGameTipo1& q) const
     return LicaoTrocada() ? q.Pergunta : q.RespostaCompleta;
 }
 
-} // namespace app
+}   // namespace app

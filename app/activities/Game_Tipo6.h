@@ -21,4 +21,4 @@ public:
     const std::string& TextoCompleto(const InfoGameTipo1& q) const;
 };
 
-} // namespace app
+}   // namespace app

@@ -18,4 +18,4 @@ void Game_Tipo7::PreencheLista()
         lista[i].Pergunta = TituloDe(lista[i].Pergunta, static_cast<int>(i));
 }
 
-} // namespace app
+}   // namespace app

@@ -29,4 +29,4 @@ protected:
     void PreencheLista() override;
 };
 
-} // namespace app
+}   // namespace app

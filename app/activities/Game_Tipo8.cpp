@@ -20,4 +20,4 @@ engine::Task<bool> Game_Tipo8::BaixaMidia()
     return BaixaImagensEm(lista, &InfoGameTipo8::Imagem, FormatoDe(ControleLesson::IdLivro, ControleLesson::StrLesson));
 }
 
-} // namespace app
+}   // namespace app

@@ -34,4 +34,4 @@ protected:
     void MostraMidia(const InfoGameTipo8& q) override { MostraImgLesson(BoxAudioImg.get(), q.Imagem); }
 };
 
-} // namespace app
+}   // namespace app

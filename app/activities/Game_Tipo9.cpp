@@ -4,4 +4,4 @@ namespace app {
 
 AULA_CONTROLLER(Game_Tipo9);
 
-} // namespace app
+}   // namespace app

@@ -91,5 +91,4 @@ engine::Task<> AssentaGrade(engine::NodeRef caixa, double segundos)
     ControleLesson::PodeClicar.abreSe(vez);
 }
 
-} // namespace app
-
+}   // namespace app

@@ -70,5 +70,4 @@ void LigaGrade(engine::Node* caixa, bool ligada);
 // piece is not pulled back) and the gate opens.
 engine::Task<> AssentaGrade(engine::NodeRef caixa, double segundos = k_assenta);
 
-} // namespace app
-
+}   // namespace app

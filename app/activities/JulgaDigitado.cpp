@@ -96,4 +96,4 @@ std::string ApostrofoSimples(std::string_view texto)
     return out;
 }
 
-} // namespace app
+}   // namespace app

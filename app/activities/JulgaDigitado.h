@@ -30,4 +30,4 @@ std::string NormalizaDitado(std::string_view digitado);
 // Typographic apostrophes (’ and ‘) made plain (').
 std::string ApostrofoSimples(std::string_view texto);
 
-} // namespace app
+}   // namespace app

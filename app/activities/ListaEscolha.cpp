@@ -75,4 +75,4 @@ void ListaEscolha::OutraTentativa(engine::Component& dono, CursorQuestao& cursor
     SegueQuestao(dono, cursor, false, EsperaAposErro);
 }
 
-} // namespace app
+}   // namespace app

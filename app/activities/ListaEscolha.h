@@ -55,4 +55,4 @@ private:
     std::string respSelecionada;
 };
 
-} // namespace app
+}   // namespace app

@@ -28,4 +28,4 @@ void MolduraCampo::on_update(double)
     }
 }
 
-} // namespace app
+}   // namespace app

@@ -21,4 +21,4 @@ private:
     bool m_iniciado { false };
 };
 
-} // namespace app
+}   // namespace app

@@ -106,8 +106,8 @@ private:
 
     // ------------------------------------------------------------ own state
     std::array<std::shared_ptr<engine::AudioClip>, k_questoes> listaAudio;
-    PortaoEscuta portao;   // never closed again once the first recording started
-    CursorQuestao cursor;  // over the five questions
+    PortaoEscuta portao;    // never closed again once the first recording started
+    CursorQuestao cursor;   // over the five questions
 };
 
-} // namespace app
+}   // namespace app

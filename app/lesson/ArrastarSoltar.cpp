@@ -196,4 +196,4 @@ void AlvoSoltar::ReceberPeca()
         ArrastarSoltar::PousarSelecionada(*node());
 }
 
-} // namespace app
+}   // namespace app

@@ -88,4 +88,4 @@ public:
     void ReceberPeca();
 };
 
-} // namespace app
+}   // namespace app

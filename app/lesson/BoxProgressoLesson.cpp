@@ -22,4 +22,4 @@ void BoxProgressoLesson::Clique()
         s->CliqueBtnLesson(ID, StrPorcentagem, StrLesson);
 }
 
-} // namespace app
+}   // namespace app

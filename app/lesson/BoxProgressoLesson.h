@@ -13,12 +13,12 @@ class BoxProgressoLesson : public engine::Controller<BoxProgressoLesson> {
 public:
     static void describe(engine::ControllerBuilder<BoxProgressoLesson>& b);
 
-    int32_t ID { 0 };            // position of the lesson in the book entry's ListaRodada
-    std::string StrPorcentagem;  // as shown, e.g. "67%"
+    int32_t ID { 0 };             // position of the lesson in the book entry's ListaRodada
+    std::string StrPorcentagem;   // as shown, e.g. "67%"
     std::string StrLesson;
 
     // Bound to the box's button: the score screen shows this lesson's questions.
     void Clique();
 };
 
-} // namespace app
+}   // namespace app

@@ -61,4 +61,4 @@ void ContagemDownload::Mostra()
         t->set_text(Texto());
 }
 
-} // namespace app
+}   // namespace app

@@ -30,9 +30,9 @@ public:
 
 private:
     static void Mostra();
-    static int s_total;       // announced by the chains
+    static int s_total;   // announced by the chains
     static int s_reservado;
     static int s_feitos;
 };
 
-} // namespace app
+}   // namespace app

@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace app {
 
 void ControleLesson::ValoresIniciais()
@@ -188,4 +187,4 @@ bool ControleLesson::SalvarStatusQuestao(int32_t Rodada, int32_t Status)
     return true;
 }
 
-} // namespace app
+}   // namespace app

@@ -53,8 +53,8 @@ public:
     using Save = SaveScore;
 
     // ------------------------------------------------------------ lesson state
-    static inline Portao PodeClicar;                     // the input gate
-    static inline std::string NomeJogo;                  // "TipoJogo_" + type
+    static inline Portao PodeClicar;                                 // the input gate
+    static inline std::string NomeJogo;                              // "TipoJogo_" + type
     static inline std::vector<std::string> ListaConteudoAtividade;   // the lesson's records
     static inline std::string TituloAtividade;
     static inline std::string StrLivro;
@@ -107,4 +107,4 @@ public:
     static std::string UrlMidia(std::string_view pasta, std::string_view nome, std::string_view extensao);
 };
 
-} // namespace app
+}   // namespace app

@@ -23,7 +23,8 @@ engine::Services* Servicos()
     return e ? &e->services() : nullptr;
 }
 
-enum class Tipo { Audio, Imagem };
+enum class Tipo { Audio,
+    Imagem };
 
 // The GET and the debug lines shared by the three downloads; none for a
 // failed request or an HTTP error status.
@@ -56,7 +57,7 @@ engine::Task<> BaixaImagem(std::string url, std::string nome, ControleLesson::Re
         imagem(std::move(img));
 }
 
-} // namespace
+}   // namespace
 
 std::string ControleLesson::UrlMidia(std::string_view pasta, std::string_view nome, std::string_view extensao)
 {
@@ -96,4 +97,4 @@ engine::Task<> ControleLesson::DownloadImagemPNG(std::string strImg, RecebeImage
     return BaixaImagem(UrlMidia("/Imagens/", strImg, ".png"), strImg, std::move(imagem));
 }
 
-} // namespace app
+}   // namespace app

@@ -475,4 +475,4 @@ void Lesson::HabilitaCenaScore()
     }
 }
 
-} // namespace app
+}   // namespace app

@@ -27,9 +27,9 @@ namespace app {
 
 // ---------------------------------------------------------------- review entry
 struct InfoReview {
-    int32_t Id { 0 };        // index of the question's record in ListaConteudoAtividade
-    std::string Titulo;      // caption in the review list
-    bool Remover { false };  // answered right during a redo: dropped at its end
+    int32_t Id { 0 };         // index of the question's record in ListaConteudoAtividade
+    std::string Titulo;       // caption in the review list
+    bool Remover { false };   // answered right during a redo: dropped at its end
     friend bool operator==(const InfoReview&, const InfoReview&) = default;
 };
 
@@ -66,7 +66,7 @@ public:
     engine::NodeRef CampoLesson;
     engine::NodeRef CampoQuantidadeRodada;
     engine::NodeRef BarraProgresso;
-    std::vector<engine::NodeRef> ListaGOReview;        // 0 line template, 1 container
+    std::vector<engine::NodeRef> ListaGOReview;   // 0 line template, 1 container
     engine::NodeRef CampoAcerto;
     engine::NodeRef CampoErro;
     // Shown in the wrong-answer box instead of CampoErro after the last try,
@@ -155,4 +155,4 @@ private:
     uint64_t m_feedbackSerie { 0 };
 };
 
-} // namespace app
+}   // namespace app

@@ -4,7 +4,6 @@
 #include "engine/DesignValue.h"
 #include "engine/Engine.h"
 
-
 namespace app {
 
 using json = nlohmann::json;
@@ -61,7 +60,7 @@ template<class R> void comum(const json& j, R& r)
     le(j, "espera", r.espera);
 }
 
-} // namespace
+}   // namespace
 
 void from_json(const json& j, LumeTween::Escala& r)
 {
@@ -262,4 +261,4 @@ engine::Task<> LumeTween::tarefaFill()
     }
 }
 
-} // namespace app
+}   // namespace app

@@ -35,7 +35,7 @@ public:
         double tempo { 0 };
         double espera { 0 };
         engine::Ease tipo { engine::Ease::Linear };
-        std::string clip;      // sound file under assets/; none: audioS's own sound
+        std::string clip;   // sound file under assets/; none: audioS's own sound
         bool temSom { false };
     };
     struct Posicao {
@@ -104,4 +104,4 @@ private:
     engine::Task<> tarefaFill();
 };
 
-} // namespace app
+}   // namespace app

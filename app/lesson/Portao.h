@@ -43,4 +43,4 @@ private:
     Geracao m_geracao { 0 };
 };
 
-} // namespace app
+}   // namespace app

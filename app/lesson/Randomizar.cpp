@@ -41,7 +41,7 @@ std::vector<int> indices_embaralhados(size_t n, int (*sorteia)(int, int))
     return idx;
 }
 
-} // namespace
+}   // namespace
 
 int Randomizar::sorteia(int low, int high)
 {
@@ -85,4 +85,4 @@ void Randomizar::randomizaListGoSoX(std::vector<engine::NodeRef>& lista)
         nodes[i]->set_world_position({ xs[static_cast<size_t>(idx[i])], nodes[i]->world_position().y });
 }
 
-} // namespace app
+}   // namespace app

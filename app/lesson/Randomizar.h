@@ -34,4 +34,4 @@ private:
     static int sorteia(int low, int high);
 };
 
-} // namespace app
+}   // namespace app

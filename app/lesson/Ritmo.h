@@ -16,4 +16,4 @@ inline constexpr double k_assenta = 0.1;
 // How long "Correct"/"Try Again!" stays up.
 inline constexpr double k_tempoFeedback = 2.0;
 
-} // namespace app
+}   // namespace app

@@ -156,4 +156,4 @@ void Score::VoltarMenu()
     Lesson::AtivarCanvasLesson();
 }
 
-} // namespace app
+}   // namespace app

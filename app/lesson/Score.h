@@ -20,10 +20,10 @@ public:
     static void describe(engine::ControllerBuilder<Score>& b);
 
     // ------------------------------------------------------------ bound fields
-    std::vector<engine::NodeRef> ListaCanvas;     // lesson list, question list: one shown at a time
-    std::vector<engine::NodeRef> ListaLesson;     // 0 box template, 1 box container, 2 book name text
-    std::vector<engine::NodeRef> ListaQuestion;   // 0 line template, 1 line container, 2 lesson name, 3 percentage
-    std::vector<engine::NodeRef> ListaImgStatus;  // pictures: 0 right, 1 wrong
+    std::vector<engine::NodeRef> ListaCanvas;      // lesson list, question list: one shown at a time
+    std::vector<engine::NodeRef> ListaLesson;      // 0 box template, 1 box container, 2 book name text
+    std::vector<engine::NodeRef> ListaQuestion;    // 0 line template, 1 line container, 2 lesson name, 3 percentage
+    std::vector<engine::NodeRef> ListaImgStatus;   // pictures: 0 right, 1 wrong
 
     // ------------------------------------------------------------ operations
     void VoltarMenu();
@@ -50,4 +50,4 @@ private:
     int contador { 0 };
 };
 
-} // namespace app
+}   // namespace app

@@ -86,4 +86,4 @@ void ajustaCanvas::on_awake()
     aplica(alvo->get<engine::ScreenScaler>(), Match(o, static_cast<int>(t.x), static_cast<int>(t.y)));
 }
 
-} // namespace app
+}   // namespace app

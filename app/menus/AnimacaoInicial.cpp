@@ -57,4 +57,4 @@ engine::Task<> AnimacaoInicial::tempoMenu()
     co_await carrega;
 }
 
-} // namespace app
+}   // namespace app

@@ -26,4 +26,4 @@ private:
     engine::Task<> tempoSubtitulo();
 };
 
-} // namespace app
+}   // namespace app

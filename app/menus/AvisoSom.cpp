@@ -38,4 +38,4 @@ engine::Task<> AvisoSom::tempoFecha()
     Fecha();
 }
 
-} // namespace app
+}   // namespace app

@@ -29,4 +29,4 @@ private:
     static bool s_avisou;
 };
 
-} // namespace app
+}   // namespace app

@@ -46,4 +46,4 @@ bool CampoCodigo::AvisaSeVazio(engine::Node* campo)
     return true;
 }
 
-} // namespace app
+}   // namespace app

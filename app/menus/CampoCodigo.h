@@ -26,4 +26,4 @@ public:
     static bool AvisaSeVazio(engine::Node* campo);
 };
 
-} // namespace app
+}   // namespace app

@@ -27,7 +27,7 @@ std::shared_ptr<engine::Image> ImagemDoQuadro(const engine::Frame& f)
     return img;
 }
 
-} // namespace
+}   // namespace
 
 LeitorCamera::LeitorCamera(engine::Camera& camera, engine::QrDecoder& decodificador)
     : m_camera(camera)
@@ -295,4 +295,4 @@ void LeitorQRCode::AoLer(const std::string& tipo, const std::string& texto)
     }));
 }
 
-} // namespace app
+}   // namespace app

@@ -60,8 +60,8 @@ public:
     // so a virtual clock never runs ahead of the decoder.
     void Update(double dt);
 
-    std::function<void(const Pronta&)> onReady;                  // once
-    std::function<void(std::shared_ptr<engine::Image>)> onFrame; // every new picture
+    std::function<void(const Pronta&)> onReady;                    // once
+    std::function<void(std::shared_ptr<engine::Image>)> onFrame;   // every new picture
 
     // Frames handed to the decoder so far.
     uint64_t tentativas() const { return m_tentativas; }
@@ -75,10 +75,10 @@ private:
     engine::QrDecoder& m_decodificador;
     AoLer m_aoLer;
     bool m_pronta { false };
-    uint64_t m_ultimoQuadro { 0 };   // serial of the picture shown last
-    uint64_t m_ultimoTentado { 0 };  // serial of the frame decoded last in this scan
+    uint64_t m_ultimoQuadro { 0 };    // serial of the picture shown last
+    uint64_t m_ultimoTentado { 0 };   // serial of the frame decoded last in this scan
     uint64_t m_tentativas { 0 };
-    uint64_t m_geracao { 0 };        // grows with every Scan and Stop
+    uint64_t m_geracao { 0 };   // grows with every Scan and Stop
     std::chrono::steady_clock::time_point m_ultimoUpdate;
 
     // Shared with the worker, under m_mutex.
@@ -100,8 +100,8 @@ public:
     static void describe(engine::ControllerBuilder<LeitorQRCode>& b);
 
     // Bound with the screen.
-    engine::NodeRef Image;        // Picture showing the camera
-    engine::NodeRef Audio;        // SoundPlayer with the confirmation sound
+    engine::NodeRef Image;   // Picture showing the camera
+    engine::NodeRef Audio;   // SoundPlayer with the confirmation sound
     engine::NodeRef TextHeader;
     std::vector<engine::NodeRef> MsgSemCamera;   // shown when there is no camera
 
@@ -141,4 +141,4 @@ private:
     bool temCamera { false };
 };
 
-} // namespace app
+}   // namespace app

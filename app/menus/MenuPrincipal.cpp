@@ -458,4 +458,4 @@ void MenuPrincipal::TrocarUsuario()
     CarregaCena("MenuPrincipal");
 }
 
-} // namespace app
+}   // namespace app

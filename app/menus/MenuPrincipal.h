@@ -103,4 +103,4 @@ private:
     LoginServidor m_login;
 };
 
-} // namespace app
+}   // namespace app

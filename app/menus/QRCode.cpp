@@ -62,4 +62,4 @@ void QRCode::VerificarQRCode(engine::Node* campoInput)
     start(ControleInfos::VerificarCodigoOnline(std::move(codigo), false));
 }
 
-} // namespace app
+}   // namespace app

@@ -29,4 +29,4 @@ public:
 private:
 };
 
-} // namespace app
+}   // namespace app

@@ -99,4 +99,4 @@ engine::Task<engine::HttpReply> ControleInfos::EnviarComando(std::string url, si
     co_return resposta;
 }
 
-} // namespace app
+}   // namespace app

@@ -44,5 +44,4 @@ void ControleInfos::ValoresIniciais()
     FilaEnvio::ValoresIniciais();
 }
 
-
-} // namespace app
+}   // namespace app

@@ -169,4 +169,4 @@ public:
     static void ValoresIniciais();
 };
 
-} // namespace app
+}   // namespace app

@@ -62,7 +62,7 @@ std::optional<EnvioPendente> LeEntrada(const json& o)
     }
     return e;
 }
-} // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- stored form
 std::string FilaEnvio::Serializa(const SaveFilaEnvio& f)
@@ -274,4 +274,4 @@ engine::Task<> FilaEnvio::tempoEnvia()
     }
 }
 
-} // namespace app
+}   // namespace app

@@ -85,4 +85,4 @@ private:
     struct Vez;
 };
 
-} // namespace app
+}   // namespace app

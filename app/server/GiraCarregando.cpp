@@ -35,4 +35,4 @@ void GiraCarregando::on_hidden()
     m_tween = 0;
 }
 
-} // namespace app
+}   // namespace app

@@ -21,4 +21,4 @@ private:
     engine::Tweens::Id m_tween { 0 };
 };
 
-} // namespace app
+}   // namespace app

@@ -101,4 +101,4 @@ private:
     }
 };
 
-} // namespace app
+}   // namespace app

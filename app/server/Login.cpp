@@ -69,4 +69,4 @@ engine::Task<> ControleInfos::VerificaLogin(std::string strUsuario, std::string 
         result(msg);
 }
 
-} // namespace app
+}   // namespace app

@@ -155,4 +155,4 @@ engine::Task<> LoginServidor::FazLoginNoServidor(std::string login, std::string 
         resposta(std::move(r));
 }
 
-} // namespace app
+}   // namespace app

@@ -24,14 +24,17 @@
 namespace app {
 
 struct Unidade {
-    std::string id;      // part 0
-    std::string nome;    // part 1, shown on its button
-    std::string codigo;  // part 2
+    std::string id;       // part 0
+    std::string nome;     // part 1, shown on its button
+    std::string codigo;   // part 2
     friend bool operator==(const Unidade&, const Unidade&) = default;
 };
 
 struct RespostaLogin {
-    enum class Tipo { Incorreto, Logado, Unidades, Falhou };
+    enum class Tipo { Incorreto,
+        Logado,
+        Unidades,
+        Falhou };
     Tipo tipo { Tipo::Falhou };
     std::string msg;                 // Incorreto, Falhou: the text to show
     std::vector<Unidade> unidades;   // Unidades
@@ -66,4 +69,4 @@ public:
     static std::string MascaraCodigos(std::string_view lista);
 };
 
-} // namespace app
+}   // namespace app

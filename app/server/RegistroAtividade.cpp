@@ -68,4 +68,4 @@ bool RegistroAtividade::completo() const
     return m_campos.size() >= k_campos && numero(NumeroLesson) && numero(IdRodada);
 }
 
-} // namespace app
+}   // namespace app

@@ -62,4 +62,4 @@ private:
     std::vector<std::string> m_campos;
 };
 
-} // namespace app
+}   // namespace app

@@ -151,4 +151,4 @@ bool ControleInfos::VerificaLivroExistente(const std::string& idLivro)
     return false;
 }
 
-} // namespace app
+}   // namespace app

@@ -13,9 +13,9 @@ struct InfoLivros {
 };
 
 struct SaveUsuario {
-    std::string IDUser;    // "0": nobody logged in
-    bool Aluno { false };  // a student opens only ListaLivros
+    std::string IDUser;     // "0": nobody logged in
+    bool Aluno { false };   // a student opens only ListaLivros
     std::vector<InfoLivros> ListaLivros;
 };
 
-} // namespace app
+}   // namespace app

@@ -105,4 +105,4 @@ std::string ControleInfos::RetornaRatioScreen()
     return RatioLabel(r);
 }
 
-} // namespace app
+}   // namespace app

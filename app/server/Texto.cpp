@@ -29,4 +29,4 @@ std::string MaiusculasUnicode(std::string_view texto)
     return out;
 }
 
-} // namespace app
+}   // namespace app

@@ -11,4 +11,4 @@ namespace app {
 // and signs stay. Bytes that are not valid UTF-8 are kept as they are.
 std::string MaiusculasUnicode(std::string_view texto);
 
-} // namespace app
+}   // namespace app

@@ -73,4 +73,4 @@ engine::Task<> ControleInfos::CarregarProgressoBD()
         Debug("RESP PEGAR REGISTRO: " + *payload);
 }
 
-} // namespace app
+}   // namespace app

@@ -25,7 +25,10 @@ namespace app {
 // ---------------------------------------------------------------- book families
 namespace {
 
-enum class Familia { Checkpoint, SubLesson, Espanhol, Outros };
+enum class Familia { Checkpoint,
+    SubLesson,
+    Espanhol,
+    Outros };
 
 Familia FamiliaDoLivro(const std::string& id)
 {
@@ -163,7 +166,7 @@ std::string ComandoDadosQR(const std::string& strCod, bool leitorQR)
 
 engine::Task<> CarregaLivro(engine::HttpReply respostaDados);
 
-} // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- verification
 engine::Task<> ControleInfos::VerificarCodigo(std::string strCod, bool leitorQR)
@@ -308,7 +311,7 @@ engine::Task<> CarregaLivro(engine::HttpReply r)
         FalhaServidor("Lesson nao abriu: " + erro);
 }
 
-} // namespace
+}   // namespace
 
 engine::Task<> ControleInfos::VerificarCodigoOnline(std::string strCod, bool leitorQR)
 {
@@ -333,4 +336,4 @@ engine::Task<> ControleInfos::VerificarCodigoOnline(std::string strCod, bool lei
     co_await carga;
 }
 
-} // namespace app
+}   // namespace app

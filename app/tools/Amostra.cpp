@@ -35,4 +35,4 @@ void Amostra::Soltar(engine::Node* peca)
     Escreve(Mensagem, dentro ? "Peça no alvo" : "Peça fora do alvo");
 }
 
-} // namespace app
+}   // namespace app

@@ -32,4 +32,4 @@ private:
     void Escreve(const engine::NodeRef& alvo, std::string texto);
 };
 
-} // namespace app
+}   // namespace app

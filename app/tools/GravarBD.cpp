@@ -40,7 +40,7 @@ bool LeArquivo(const std::string& caminho, std::string& conteudo, std::string& e
 const char* const k_rotulos[] = { "ID: ", "NUM_LICAO: ", "PERGUNTA: ", "RESPOSTAS: ", "REFAZER: ", "COMPLETA: ", "AUDIO: ", "IMAGEM: ",
     "TIMER: " };
 
-} // namespace
+}   // namespace
 
 void GravarBD::describe(engine::ControllerBuilder<GravarBD>& b)
 {
@@ -153,4 +153,4 @@ void GravarBD::MostraTexto(const engine::NodeRef& alvo, const std::string& texto
             t->set_text(texto);
 }
 
-} // namespace app
+}   // namespace app

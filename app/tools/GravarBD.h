@@ -50,4 +50,4 @@ private:
     std::size_t m_emitidas { 0 };
 };
 
-} // namespace app
+}   // namespace app

@@ -171,7 +171,7 @@ LessonJson lerLesson(const json& obj)
     return l;
 }
 
-} // namespace
+}   // namespace
 
 std::string PosicaoNoTexto(std::string_view texto, std::size_t byte)
 {
@@ -283,7 +283,7 @@ std::vector<std::string> CamposQuestao(const InfosJson& info, std::size_t a, std
         respostas += itens[i];
     }
     return { info.ID, l.NumeroLesson, l.Perguntas.at(k), respostas, l.Perguntas.at(k),
-             l.Completa.at(k), l.Audio, l.Imagem, l.Timer };
+        l.Completa.at(k), l.Audio, l.Imagem, l.Timer };
 }
 
-} // namespace aula::content
+}   // namespace aula::content

@@ -57,4 +57,4 @@ LeituraConteudo LerArquivoInfosJson(const std::filesystem::path& arquivo);
 // (the question again), complete answer, recording flag, picture count, timer.
 std::vector<std::string> CamposQuestao(const InfosJson& info, std::size_t a, std::size_t k);
 
-} // namespace aula::content
+}   // namespace aula::content

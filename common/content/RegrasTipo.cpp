@@ -14,13 +14,30 @@ struct Regra {
 
 // Answer counts, by the buttons or list entries the type's panel has.
 const Regra k_respostas[] = {
-    { 1, 3, 3 }, { 7, 3, 3 }, { 8, 3, 3 }, { 26, 3, 3 },
-    { 2, 3, 6 }, { 6, 3, 6 }, { 23, 3, 6 },
-    { 3, 3, 4 }, { 15, 2, 4 },
-    { 20, 3, 3 }, { 25, 3, 3 },
-    { 10, 3, 5 }, { 12, 3, 5 }, { 13, 3, 5 },
-    { 4, 1, 99 }, { 11, 1, 99 }, { 14, 1, 99 }, { 16, 1, 99 }, { 17, 1, 99 }, { 18, 1, 99 }, { 19, 1, 99 },
-    { 21, 1, 99 }, { 24, 1, 99 }, { 27, 1, 99 },
+    { 1, 3, 3 },
+    { 7, 3, 3 },
+    { 8, 3, 3 },
+    { 26, 3, 3 },
+    { 2, 3, 6 },
+    { 6, 3, 6 },
+    { 23, 3, 6 },
+    { 3, 3, 4 },
+    { 15, 2, 4 },
+    { 20, 3, 3 },
+    { 25, 3, 3 },
+    { 10, 3, 5 },
+    { 12, 3, 5 },
+    { 13, 3, 5 },
+    { 4, 1, 99 },
+    { 11, 1, 99 },
+    { 14, 1, 99 },
+    { 16, 1, 99 },
+    { 17, 1, 99 },
+    { 18, 1, 99 },
+    { 19, 1, 99 },
+    { 21, 1, 99 },
+    { 24, 1, 99 },
+    { 27, 1, 99 },
 };
 
 std::string contagem(std::size_t minimo, std::size_t maximo)
@@ -32,7 +49,7 @@ std::string contagem(std::size_t minimo, std::size_t maximo)
     return std::to_string(minimo) + " to " + std::to_string(maximo);
 }
 
-} // namespace
+}   // namespace
 
 std::optional<QuebraRegra> ChecaRegrasTipo(const LessonJson& l)
 {
@@ -69,4 +86,4 @@ std::optional<QuebraRegra> ChecaRegrasTipo(const LessonJson& l)
     return std::nullopt;
 }
 
-} // namespace aula::content
+}   // namespace aula::content

@@ -12,11 +12,11 @@
 namespace aula::content {
 
 struct QuebraRegra {
-    std::string chave;    // e.g. "Respostas[2]"
+    std::string chave;   // e.g. "Respostas[2]"
     std::string motivo;
 };
 
 // The first broken rule of an activity, or none.
 std::optional<QuebraRegra> ChecaRegrasTipo(const LessonJson& l);
 
-} // namespace aula::content
+}   // namespace aula::content

@@ -27,8 +27,8 @@ char letra_base(unsigned cp)
 }
 
 struct Fenda {
-    int tipo;           // 0: every type
-    const char* chave;  // "Perguntas", "Respostas", "Completa"
+    int tipo;            // 0: every type
+    const char* chave;   // "Perguntas", "Respostas", "Completa"
     CaixaTexto caixa;
 };
 
@@ -76,7 +76,7 @@ const CaixaTexto k_titulo { 500, 84, 28, 18, true };
 const CaixaTexto k_livro { 480, 34, 24, 18, false };
 const CaixaTexto k_lesson { 480, 34, 24, 18, false };
 
-} // namespace
+}   // namespace
 
 std::vector<std::string> AvisosTextos(const InfosJson& info, const std::string& arquivo, const PrecisaCortar& cortar)
 {
@@ -124,7 +124,8 @@ float LarguraEstimada(std::string_view texto, float px, bool negrito)
         unsigned cp = c;
         std::size_t n = 1;
         if (c >= 0xC0) {
-            n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3
+                                          : 2;
             cp = c & (0x3F >> (n - 1));
             for (std::size_t k = 1; k < n && i + k < texto.size(); ++k)
                 cp = (cp << 6) | (static_cast<unsigned char>(texto[i + k]) & 0x3F);
@@ -138,4 +139,4 @@ float LarguraEstimada(std::string_view texto, float px, bool negrito)
     return milesimos * px / 1000;
 }
 
-} // namespace aula::content
+}   // namespace aula::content

@@ -35,4 +35,4 @@ std::vector<std::string> AvisosTextos(const InfosJson& info, const std::string& 
 float LarguraEstimada(std::string_view texto, float px, bool negrito);
 constexpr float k_altura_linha = 1.165f;
 
-} // namespace aula::content
+}   // namespace aula::content

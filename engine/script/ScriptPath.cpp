@@ -120,7 +120,7 @@ Step parse_plain_step(const std::string& s, bool first)
     return { Step::Kind::Name, s, {}, {} };
 }
 
-} // namespace
+}   // namespace
 
 Path parse_path(Cursor& c)
 {
@@ -197,7 +197,7 @@ Node* missing(Unresolved* why, std::string reason)
     return nullptr;
 }
 
-} // namespace
+}   // namespace
 
 const std::string* node_text(const Node& n)
 {
@@ -288,8 +288,7 @@ Node* Resolver::step(Node* at, const Step& s, const std::string& so_far, Unresol
     case Step::Kind::Child:
         if (Node* n = at->child(*s.index))
             return n;
-        return missing(why, so_far + " has no child #" + std::to_string(*s.index) + " (it has " +
-                std::to_string(at->child_count()) + ")");
+        return missing(why, so_far + " has no child #" + std::to_string(*s.index) + " (it has " + std::to_string(at->child_count()) + ")");
     case Step::Kind::Text:
         if (Node* n = search(at, [&](Node& n) {
                 const std::string* t = node_text(n);
@@ -313,7 +312,7 @@ bool unknown_or(const Unresolved& why, std::string* reason, bool missing_result)
     return missing_result;
 }
 
-} // namespace
+}   // namespace
 
 Condition Condition::parse(Cursor& c)
 {
@@ -424,6 +423,4 @@ bool Condition::holds(Engine& e, ScriptHost& host, std::string* reason) const
     return false;
 }
 
-
-
-} // namespace engine::script
+}   // namespace engine::script

@@ -35,7 +35,10 @@ std::string trim(std::string_view s);
 // Reads through a command line: words, paths, and the rest of the line.
 class Cursor {
 public:
-    explicit Cursor(std::string_view s) : m_s(s) { }
+    explicit Cursor(std::string_view s)
+        : m_s(s)
+    {
+    }
 
     void skip_spaces();
     bool at_end();
@@ -61,9 +64,12 @@ double parse_seconds(const std::string& w, const std::string& what);
 
 // ---------------------------------------------------------------- paths
 struct Step {
-    enum class Kind { Field, Name, Child, Text } kind;
-    std::string name;          // Field: the type; Name; Text
-    std::string field;         // Field
+    enum class Kind { Field,
+        Name,
+        Child,
+        Text } kind;
+    std::string name;              // Field: the type; Name; Text
+    std::string field;             // Field
     std::optional<size_t> index;   // Field [i], Child #k
 };
 
@@ -78,7 +84,8 @@ Path parse_path(Cursor& c);
 // Why a path did not lead to a node. Missing nodes are a normal state for
 // conditions (`until shown`, `hidden`); unknown types and fields are typos.
 struct Unresolved {
-    enum class Kind { Missing, Unknown } kind;
+    enum class Kind { Missing,
+        Unknown } kind;
     std::string reason;
 };
 
@@ -87,7 +94,10 @@ const std::string* node_text(const Node& n);
 
 class Resolver {
 public:
-    explicit Resolver(Engine& e) : m_engine(e) { }
+    explicit Resolver(Engine& e)
+        : m_engine(e)
+    {
+    }
 
     // The node at `p`, or why there is none.
     Node* resolve(const Path& p, Unresolved* why) const;
@@ -106,7 +116,13 @@ private:
 // ---------------------------------------------------------------- conditions
 class Condition {
 public:
-    enum class Kind { Shown, Hidden, Focused, TextEquals, TextContains, Screen, LogContains };
+    enum class Kind { Shown,
+        Hidden,
+        Focused,
+        TextEquals,
+        TextContains,
+        Screen,
+        LogContains };
 
     // Reads the condition that fills the rest of the cursor's line.
     static Condition parse(Cursor& c);
@@ -121,5 +137,5 @@ private:
     std::string m_text;
 };
 
-} // namespace script
-} // namespace engine
+}   // namespace script
+}   // namespace engine

@@ -61,7 +61,13 @@ nlohmann::ordered_json dump_node(const Node& n)
 // ---------------------------------------------------------------- commands
 class Runner {
 public:
-    Runner(Engine& e, ScriptHost& h, std::ostream& out) : m_engine(e), m_host(h), m_out(out), m_resolve(e) { }
+    Runner(Engine& e, ScriptHost& h, std::ostream& out)
+        : m_engine(e)
+        , m_host(h)
+        , m_out(out)
+        , m_resolve(e)
+    {
+    }
 
     void run(const std::string& line)
     {
@@ -457,7 +463,7 @@ private:
     size_t m_log_seen { 0 };   // the first `log` prints everything since start-up
 };
 
-} // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- run_script
 int run_script(Engine& engine, ScriptHost& host, std::istream& in, std::ostream& out)
@@ -489,4 +495,4 @@ int run_script(Engine& engine, ScriptHost& host, std::istream& in, std::ostream&
     return 0;
 }
 
-} // namespace engine
+}   // namespace engine

@@ -43,4 +43,4 @@ public:
 // Returns the exit status: 0 when every command passed, 1 at the first failure.
 int run_script(Engine& engine, ScriptHost& host, std::istream& in, std::ostream& out);
 
-} // namespace engine
+}   // namespace engine

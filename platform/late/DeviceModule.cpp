@@ -12,5 +12,4 @@ __attribute__((visibility("default"))) engine::Http* aula_devices_http(const std
 {
     return platform::make_device_http(*ca_file).release();
 }
-
 }

@@ -69,7 +69,10 @@ public:
         m_failed.push_back({ ++m_next, std::move(done) });
         return m_next;
     }
-    void cancel(RequestId id) override { std::erase_if(m_failed, [&](const auto& f) { return f.first == id; }); }
+    void cancel(RequestId id) override
+    {
+        std::erase_if(m_failed, [&](const auto& f) { return f.first == id; });
+    }
     void poll() override
     {
         auto failed = std::move(m_failed);
@@ -136,7 +139,10 @@ DeviceBackends load_devices(const Options& o)
 // waits for them, once.
 class Loading {
 public:
-    explicit Loading(const Options& o) : m_pending(std::async(std::launch::async, load_devices, o)) { }
+    explicit Loading(const Options& o)
+        : m_pending(std::async(std::launch::async, load_devices, o))
+    {
+    }
 
     DeviceBackends& get()
     {
@@ -158,7 +164,10 @@ private:
 
 class LateHttp : public engine::Http {
 public:
-    explicit LateHttp(std::shared_ptr<Loading> l) : m_l(std::move(l)) { }
+    explicit LateHttp(std::shared_ptr<Loading> l)
+        : m_l(std::move(l))
+    {
+    }
     RequestId get(const std::string& url, Done done) override { return real().get(url, std::move(done)); }
     void cancel(RequestId id) override { real().cancel(id); }
     // Frames poll every time: before the first request nothing is in flight.
@@ -183,7 +192,10 @@ private:
 
 class LateAudio : public engine::Audio {
 public:
-    explicit LateAudio(std::shared_ptr<Loading> l) : m_l(std::move(l)) { }
+    explicit LateAudio(std::shared_ptr<Loading> l)
+        : m_l(std::move(l))
+    {
+    }
     std::shared_ptr<engine::AudioClip> decode(std::string_view bytes) override { return real().decode(bytes); }
     Voice play(const std::shared_ptr<engine::AudioClip>& c) override { return real().play(c); }
     void stop(Voice v) override { real().stop(v); }
@@ -197,7 +209,10 @@ private:
 
 class LateCamera : public engine::Camera {
 public:
-    explicit LateCamera(std::shared_ptr<Loading> l) : m_l(std::move(l)) { }
+    explicit LateCamera(std::shared_ptr<Loading> l)
+        : m_l(std::move(l))
+    {
+    }
     bool start() override { return real().start(); }
     void stop() override { real().stop(); }
     bool running() const override { return m_l->get().camera->running(); }
@@ -211,7 +226,10 @@ private:
 
 class LateQr : public engine::QrDecoder {
 public:
-    explicit LateQr(std::shared_ptr<Loading> l) : m_l(std::move(l)) { }
+    explicit LateQr(std::shared_ptr<Loading> l)
+        : m_l(std::move(l))
+    {
+    }
     std::optional<engine::QrResult> decode(const engine::Frame& f) override { return m_l->get().qr->decode(f); }
     bool decodes_elsewhere() const override { return m_l->get().qr->decodes_elsewhere(); }
 
@@ -219,7 +237,7 @@ private:
     std::shared_ptr<Loading> m_l;
 };
 
-} // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- the factories
 DeviceBackends make_device_backends(const Options& o)
@@ -240,4 +258,4 @@ std::unique_ptr<engine::Http> make_device_http(const std::string& ca_file)
     return std::make_unique<NoHttp>();
 }
 
-} // namespace platform
+}   // namespace platform

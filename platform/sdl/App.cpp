@@ -29,24 +29,33 @@ std::optional<engine::Key> key_of(const SDL_Keysym& k)
     using engine::Key;
     bool shift = (k.mod & KMOD_SHIFT) != 0;
     switch (k.sym) {
-    case SDLK_TAB: return shift ? Key::ShiftTab : Key::Tab;
+    case SDLK_TAB:
+        return shift ? Key::ShiftTab : Key::Tab;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_KP_ENTER:
+        return Key::Enter;
     case SDLK_SPACE:
         if (engine::InputField::focused_field())
             return std::nullopt;
         return Key::Space;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_AC_BACK: return Key::Back;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    default: return std::nullopt;
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_AC_BACK:
+        return Key::Back;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    default:
+        return std::nullopt;
     }
 }
 
-} // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- Window
 
@@ -309,4 +318,4 @@ int run_window(engine::Engine& engine, Window& window)
     return status;
 }
 
-} // namespace platform
+}   // namespace platform

@@ -22,7 +22,7 @@ namespace platform {
 // ---------------------------------------------------------------- Window
 struct WindowOptions {
     std::string title { "Aula" };
-    int width { 405 };    // portrait by default
+    int width { 405 };   // portrait by default
     int height { 720 };
 };
 
@@ -71,7 +71,10 @@ public:
 // The SDL event queue of `window`.
 class SdlEvents : public EventSource {
 public:
-    explicit SdlEvents(Window& window) : m_window(window) { }
+    explicit SdlEvents(Window& window)
+        : m_window(window)
+    {
+    }
     bool wait(SDL_Event& e, int timeout_ms) override;
     bool poll(SDL_Event& e) override;
     engine::Vec2 window_size() override;
@@ -156,4 +159,4 @@ private:
 // Returns the exit status.
 int run_window(engine::Engine& engine, Window& window);
 
-} // namespace platform
+}   // namespace platform

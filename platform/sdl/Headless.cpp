@@ -87,4 +87,4 @@ bool Headless::screenshot(const std::string& png_path)
 
 bool EngineScriptHost::open_screen(const std::string& name, std::string* error) { return m_engine.screens().open(name, error); }
 
-} // namespace platform
+}   // namespace platform

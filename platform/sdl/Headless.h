@@ -23,7 +23,10 @@ bool init_headless_sdl();
 // What every script host takes from its engine: its services and screens.
 class EngineScriptHost : public engine::ScriptHost {
 public:
-    explicit EngineScriptHost(engine::Engine& engine) : m_engine(engine) { }
+    explicit EngineScriptHost(engine::Engine& engine)
+        : m_engine(engine)
+    {
+    }
     engine::Prefs* prefs() override { return m_engine.services().prefs; }
     engine::Camera* camera() override { return m_engine.services().camera; }
     engine::Http* http() override { return m_engine.services().http; }
@@ -58,4 +61,4 @@ private:
     Clock::time_point m_last;
 };
 
-} // namespace platform
+}   // namespace platform

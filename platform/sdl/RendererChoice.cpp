@@ -15,7 +15,7 @@ std::string lower(std::string_view s)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 RendererSetting renderer_setting(const char* env_value)
 {
@@ -32,9 +32,12 @@ RendererSetting renderer_setting(const char* env_value)
 RendererKind first_renderer(RendererSetting setting, bool has_gpu_node)
 {
     switch (setting) {
-    case RendererSetting::Software: return RendererKind::Software;
-    case RendererSetting::Accelerated: return RendererKind::Accelerated;
-    case RendererSetting::Auto: break;
+    case RendererSetting::Software:
+        return RendererKind::Software;
+    case RendererSetting::Accelerated:
+        return RendererKind::Accelerated;
+    case RendererSetting::Auto:
+        break;
     }
     return has_gpu_node ? RendererKind::Accelerated : RendererKind::Software;
 }
@@ -52,4 +55,4 @@ bool keep_accelerated(RendererSetting setting, std::string_view gl_renderer)
     return true;
 }
 
-} // namespace platform
+}   // namespace platform

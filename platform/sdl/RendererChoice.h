@@ -8,9 +8,12 @@
 
 namespace platform {
 
-enum class RendererKind { Software, Accelerated };
+enum class RendererKind { Software,
+    Accelerated };
 // Auto: decide from the machine; otherwise the user's choice.
-enum class RendererSetting { Auto, Software, Accelerated };
+enum class RendererSetting { Auto,
+    Software,
+    Accelerated };
 
 // AULA_RENDERER: "software", "gpu" (or "accelerated"), anything else or
 // unset is Auto.
@@ -25,4 +28,4 @@ RendererKind first_renderer(RendererSetting setting, bool has_gpu_node);
 // SDL's software renderer. A forced choice is always kept.
 bool keep_accelerated(RendererSetting setting, std::string_view gl_renderer);
 
-} // namespace platform
+}   // namespace platform

@@ -296,7 +296,7 @@ std::string gl_renderer_name(SDL_Renderer* r)
 }
 #endif
 
-} // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- set-up
 std::unique_ptr<SdlRenderer> SdlRenderer::for_window(SDL_Window* window, bool vsync)
@@ -761,8 +761,10 @@ void SdlRenderer::draw_text(engine::Node& n, const engine::Text& t, float opacit
     const TextTex* tt = text_texture(joined, static_cast<int>(fit.pixel_size), t.bold, 0, align);
     if (!tt)
         return;
-    float x = t.halign == engine::HAlign::Left ? r.x : t.halign == engine::HAlign::Right ? r.x + r.w - tt->w : r.x + (r.w - tt->w) / 2;
-    float y = t.valign == engine::VAlign::Top ? r.y : t.valign == engine::VAlign::Bottom ? r.y + r.h - tt->h : r.y + (r.h - tt->h) / 2;
+    float x = t.halign == engine::HAlign::Left ? r.x : t.halign == engine::HAlign::Right ? r.x + r.w - tt->w
+                                                                                         : r.x + (r.w - tt->w) / 2;
+    float y = t.valign == engine::VAlign::Top ? r.y : t.valign == engine::VAlign::Bottom ? r.y + r.h - tt->h
+                                                                                         : r.y + (r.h - tt->h) / 2;
     Rotation rot(n.world_position(), n.rect().rotation);
     if (rot.none) {
         x = std::round(x);
@@ -814,7 +816,8 @@ void SdlRenderer::draw_input(engine::Node& n, const engine::InputField& f, float
     if (tt)
         quad(m_r, tt->tex, { x, y, tw, th }, 0, 0, 1, 1, to_sdl(col, opacity), Rotation());
     if (f.focused() && f.interactable()) {
-        float cx = empty ? (f.halign == engine::HAlign::Center ? r.x + r.w / 2 : f.halign == engine::HAlign::Right ? r.x + r.w - inset : r.x + inset)
+        float cx = empty ? (f.halign == engine::HAlign::Center ? r.x + r.w / 2 : f.halign == engine::HAlign::Right ? r.x + r.w - inset
+                                                                                                                   : r.x + inset)
                          : x + tw + 1;
         float cw = std::max(1.0f, std::round(2 * scale));
         float ch = px * 1.15f;
@@ -884,4 +887,4 @@ bool SdlRenderer::read_pixel(int x, int y, uint8_t rgba[4])
     return true;
 }
 
-} // namespace platform
+}   // namespace platform

@@ -97,12 +97,12 @@ private:
     bool read_frame(SDL_Surface** out);
 
     SDL_Renderer* m_r;
-    SDL_Window* m_window;      // none: memory surface
-    SDL_Surface* m_surface;    // the memory surface, when offscreen
-    std::shared_ptr<int> m_alive;   // picture textures check it before freeing
-    uint64_t m_generation { 0 };    // grows when the textures are lost
-    uint64_t m_frames { 0 };        // frames drawn
-    bool m_remake_waiting { false }; // a picture drawn larger waits to be made again
+    SDL_Window* m_window;              // none: memory surface
+    SDL_Surface* m_surface;            // the memory surface, when offscreen
+    std::shared_ptr<int> m_alive;      // picture textures check it before freeing
+    uint64_t m_generation { 0 };       // grows when the textures are lost
+    uint64_t m_frames { 0 };           // frames drawn
+    bool m_remake_waiting { false };   // a picture drawn larger waits to be made again
     std::map<std::pair<int, bool>, TTF_Font*> m_fonts;
     std::list<TextEntry> m_lru;   // most recent first
     std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash> m_texts;
@@ -111,4 +111,4 @@ private:
     std::vector<engine::NodeRef> m_last_roots;
 };
 
-} // namespace platform
+}   // namespace platform

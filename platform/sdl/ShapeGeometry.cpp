@@ -11,7 +11,7 @@ constexpr float k_pi = static_cast<float>(M_PI);
 // Where each corner's quarter turn starts, in degrees (y grows downwards).
 constexpr float k_corner_start[4] = { 180, 270, 0, 90 };
 
-} // namespace
+}   // namespace
 
 Rotation::Rotation(engine::Vec2 pivot, float degrees)
 {
@@ -84,4 +84,4 @@ engine::Vec2 SnappedRounded::arc(int c, int k, int segs, float rad) const
     return { m.x + rad * std::cos(a), m.y + rad * std::sin(a) };
 }
 
-} // namespace platform
+}   // namespace platform

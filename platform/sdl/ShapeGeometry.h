@@ -44,4 +44,4 @@ struct SnappedRounded {
     engine::Vec2 arc(int c, int k, int segs, float rad) const;
 };
 
-} // namespace platform
+}   // namespace platform

@@ -265,11 +265,11 @@ private:
 #endif
 };
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<engine::Camera> make_camera()
 {
     return std::make_unique<DesktopCamera>();
 }
 
-} // namespace platform
+}   // namespace platform

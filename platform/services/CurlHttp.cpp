@@ -307,11 +307,11 @@ private:
     std::thread m_worker;
 };
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<engine::Http> make_curl_http(const std::string& ca_file, HttpLimits limits)
 {
     return std::make_unique<CurlHttp>(ca_file, limits);
 }
 
-} // namespace platform
+}   // namespace platform

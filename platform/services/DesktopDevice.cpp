@@ -108,11 +108,11 @@ private:
     engine::Log* m_log { nullptr };
 };
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<engine::Device> make_desktop_device(engine::Log* log)
 {
     return std::make_unique<DesktopDevice>(log);
 }
 
-} // namespace platform
+}   // namespace platform

@@ -16,4 +16,4 @@ DeviceBackends make_device_backends(const Options& o)
 
 std::unique_ptr<engine::Http> make_device_http(const std::string& ca_file) { return make_curl_http(ca_file); }
 
-} // namespace platform
+}   // namespace platform

@@ -52,11 +52,11 @@ private:
     std::vector<std::string> m_lines;
 };
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<engine::Log> make_log(const std::string& file_path, bool echo_stderr)
 {
     return std::make_unique<FileLog>(file_path, echo_stderr);
 }
 
-} // namespace platform
+}   // namespace platform

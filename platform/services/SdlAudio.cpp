@@ -31,10 +31,11 @@ int mpeg_frame_length(const uint8_t* h)
         { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0 },       // layer III
     };
     static const int v2[2][16] = {
-        { 0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0 },      // layer I
-        { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0 },           // layers II, III
+        { 0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0 },   // layer I
+        { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0 },        // layers II, III
     };
-    int rate = rates[rate_index] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    int rate = rates[rate_index] >> (version == 3 ? 0 : version == 2 ? 1
+                                                                     : 2);
     bool mpeg1 = version == 3;
     int kbps = mpeg1 ? v1[3 - layer][bitrate_index] : v2[layer == 3 ? 0 : 1][bitrate_index];
     if (layer == 3)
@@ -195,11 +196,11 @@ private:
     std::vector<Channel> m_channels;
 };
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<engine::Audio> make_sdl_audio(bool dummy_driver)
 {
     return std::make_unique<SdlAudio>(dummy_driver);
 }
 
-} // namespace platform
+}   // namespace platform

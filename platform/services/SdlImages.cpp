@@ -80,7 +80,8 @@ SDL_Surface* decode_surface(std::string_view bytes)
         return nullptr;
     // Only the two formats the server serves: SDL_image would otherwise
     // try every format it knows on arbitrary bytes.
-    const char* type = IMG_isPNG(rw) ? "PNG" : IMG_isJPG(rw) ? "JPG" : nullptr;
+    const char* type = IMG_isPNG(rw) ? "PNG" : IMG_isJPG(rw) ? "JPG"
+                                                             : nullptr;
     auto size = type ? header_size(bytes, type[0] == 'P') : std::nullopt;
     if (!size || size->first == 0 || size->second == 0 || size->first > k_max_side || size->second > k_max_side) {
         SDL_RWclose(rw);
@@ -177,7 +178,7 @@ public:
     std::shared_ptr<engine::Image> decode(std::string_view bytes) override { return decode_picture(bytes); }
 };
 
-} // namespace
+}   // namespace
 
 std::shared_ptr<engine::Image> decode_picture(std::string_view bytes)
 {
@@ -212,4 +213,4 @@ std::unique_ptr<engine::Images> make_sdl_images()
     return std::make_unique<SdlImages>();
 }
 
-} // namespace platform
+}   // namespace platform

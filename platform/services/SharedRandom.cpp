@@ -24,11 +24,11 @@ private:
     std::mt19937 m_generator;
 };
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<engine::Random> make_random()
 {
     return std::make_unique<SharedRandom>();
 }
 
-} // namespace platform
+}   // namespace platform

@@ -129,7 +129,8 @@ private:
         return sqlite3_prepare_v2(m_db, "SELECT value FROM prefs WHERE key = ?1", -1, &m_select, nullptr) == SQLITE_OK
             && sqlite3_prepare_v2(m_db,
                    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                   -1, &m_upsert, nullptr) == SQLITE_OK
+                   -1, &m_upsert, nullptr)
+            == SQLITE_OK
             && sqlite3_prepare_v2(m_db, "DELETE FROM prefs WHERE key = ?1", -1, &m_delete, nullptr) == SQLITE_OK;
     }
 
@@ -153,15 +154,15 @@ private:
     sqlite3_stmt* m_upsert { nullptr };
     sqlite3_stmt* m_delete { nullptr };
     std::string m_problem;
-    bool m_durable { true };   // false when running on the in-memory fallback
+    bool m_durable { true };                                       // false when running on the in-memory fallback
     std::map<std::string, std::optional<std::string>> m_pending;   // none = removed
 };
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<engine::Prefs> make_sqlite_prefs(const std::string& db_path)
 {
     return std::make_unique<SqlitePrefs>(db_path);
 }
 
-} // namespace platform
+}   // namespace platform

@@ -32,11 +32,11 @@ private:
     ZXing::DecodeHints m_hints;
 };
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<engine::QrDecoder> make_zxing_decoder()
 {
     return std::make_unique<ZxingDecoder>();
 }
 
-} // namespace platform
+}   // namespace platform

@@ -175,7 +175,7 @@ void frame()
     sync_keyboard();
 }
 
-} // namespace
+}   // namespace
 
 void run_browser_loop(engine::Engine& engine, SDL_Window* window)
 {
@@ -186,7 +186,7 @@ void run_browser_loop(engine::Engine& engine, SDL_Window* window)
     emscripten_set_main_loop(frame, 0, 0);
 }
 
-} // namespace platform
+}   // namespace platform
 
 // ---------------------------------------------------------------- calls from the page
 extern "C" {
@@ -248,4 +248,4 @@ EMSCRIPTEN_KEEPALIVE void aula_resized(int w, int h)
     platform::g_loop.force_draw = true;
 }
 
-} // extern "C"
+}   // extern "C"

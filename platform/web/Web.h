@@ -19,4 +19,4 @@ std::unique_ptr<engine::QrDecoder> make_browser_qr();
 // page keeps calling the frame. The window is the page's canvas.
 void run_browser_loop(engine::Engine& engine, SDL_Window* window);
 
-} // namespace platform
+}   // namespace platform

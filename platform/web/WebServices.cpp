@@ -229,7 +229,10 @@ public:
 // getUserMedia's video, read as grey frames by the page.
 class BrowserCamera final : public engine::Camera {
 public:
-    explicit BrowserCamera(engine::Images* images) : m_images(images) { }
+    explicit BrowserCamera(engine::Images* images)
+        : m_images(images)
+    {
+    }
 
     bool start() override
     {
@@ -313,7 +316,7 @@ public:
     bool decodes_elsewhere() const override { return true; }
 };
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<engine::Http> make_fetch_http() { return std::make_unique<WebHttp>(); }
 std::unique_ptr<engine::Prefs> make_indexeddb_prefs() { return std::make_unique<IndexedDbPrefs>(); }
@@ -321,4 +324,4 @@ std::unique_ptr<engine::Device> make_browser_device() { return std::make_unique<
 std::unique_ptr<engine::Camera> make_browser_camera(engine::Images* images) { return std::make_unique<BrowserCamera>(images); }
 std::unique_ptr<engine::QrDecoder> make_browser_qr() { return std::make_unique<BrowserQr>(); }
 
-} // namespace platform
+}   // namespace platform

@@ -139,8 +139,8 @@ private:
 
 class MemoryPrefs : public engine::Prefs {
 public:
-    std::map<std::string, std::string> valores;   // as last set
-    std::map<std::string, std::string> gravados;  // as last flushed
+    std::map<std::string, std::string> valores;    // as last set
+    std::map<std::string, std::string> gravados;   // as last flushed
     size_t flushes { 0 };
     std::optional<std::string> get(const std::string& key) const override
     {
@@ -347,4 +347,4 @@ inline std::string canvas(const std::string& filhos, const std::string& extra = 
         + R"(,"children":[)" + filhos + "]}";
 }
 
-} // namespace apptest
+}   // namespace apptest

@@ -97,7 +97,7 @@ private:
     std::map<Voice, bool> m_playing;
 };
 
-} // namespace fakes
+}   // namespace fakes
 
 // Bound by tests/assets/Sample.json: records what the design calls.
 class SampleTela : public engine::Controller<SampleTela> {
@@ -110,7 +110,11 @@ public:
     std::string Titulo;
 
     void Entrar() { calls.push_back("Entrar"); }
-    void Escolher(engine::Node* n) { calls.push_back("Escolher " + (n ? n->name() : "-")); escolhido = n; }
+    void Escolher(engine::Node* n)
+    {
+        calls.push_back("Escolher " + (n ? n->name() : "-"));
+        escolhido = n;
+    }
     void Digitar(std::string t) { calls.push_back("Digitar " + t); }
     void Confirmar(std::string t) { calls.push_back("Confirmar " + t); }
     void Pontuar(int n) { calls.push_back("Pontuar " + std::to_string(n)); }

@@ -133,7 +133,8 @@ TEST_F(DesignTest, SampleLoadsEveryComponentWithItsSettings)
 std::string with_click(const std::string& calls)
 {
     return R"({"controllers":[{"type":"SampleTela"}],"children":[{"name":"Canvas","children":[{"name":"Login","children":[
-        {"name":"BtnEntrar","components":[{"type":"Button","on_click":)" + calls + "}]}]}]}]}";
+        {"name":"BtnEntrar","components":[{"type":"Button","on_click":)"
+        + calls + "}]}]}]}]}";
 }
 
 TEST_F(DesignTest, BrokenDesignsNameTheFileAndTheItem)
@@ -231,14 +232,16 @@ TEST_F(DesignTest, PrefabUseOverridesLoadTheTreeOfTheWrittenOutForm)
     LoadError err;
     auto use = loader.load_text(R"({"children":[{"prefab":"Prefabs/Cartao","name":"C","controller":"CartaoOutro","set":{
         ".":{"tag":"verde","Shape":{"fill":"#00AA00"}},
-        "Frente":{"shown":false,"rect":{"pos":[0,4]},"Text":{"text":"Verde","bold":true}}}}]})", "uso.json", &err);
+        "Frente":{"shown":false,"rect":{"pos":[0,4]},"Text":{"text":"Verde","bold":true}}}}]})",
+        "uso.json", &err);
     ASSERT_TRUE(use) << err.message();
     auto full = loader.load_text(R"({"children":[{"name":"C","tag":"verde","rect":{"size":[200,120]},
         "components":[{"type":"Shape","fill":"#00AA00","radius":12},
             {"type":"Button","on_click":[{"target":"C","controller":"CartaoOutro","op":"Virar","arg":{"node":"Frente"}}]}],
         "controllers":[{"type":"CartaoOutro","fields":{"Frente":"Frente"}}],
         "children":[{"name":"Frente","shown":false,"rect":{"anchor":"stretch","pos":[0,4]},
-            "components":[{"type":"Text","text":"Verde","color":"#FFFFFF","bold":true}]}]}]})", "inteiro.json", &err);
+            "components":[{"type":"Text","text":"Verde","color":"#FFFFFF","bold":true}]}]}]})",
+        "inteiro.json", &err);
     ASSERT_TRUE(full) << err.message();
     EXPECT_EQ(treedump::dump(*use), treedump::dump(*full));
     // The use's click reaches the controller that plays the card.
@@ -395,7 +398,7 @@ TEST_F(DesignTest, TemplateCopyPointsInsideBindingsAtTheCopy)
     EXPECT_EQ(card_copy->get<CartaoTeste>()->virado, card_copy->find_child("Frente"));
     EXPECT_EQ(card->get<CartaoTeste>()->virado, nullptr);
     // Code listeners are not copied.
-    card->get<Button>()->on_click.add([] { });
+    card->get<Button>()->on_click.add([] {});
     EXPECT_TRUE(card->clone()->get<Button>()->on_click.listeners.empty());
 }
 
@@ -490,4 +493,4 @@ TEST_F(DesignTest, SoundPlayerLoadsItsFileOnceAndStopsWithItsNode)
     EXPECT_TRUE(s2->playing());
 }
 
-} // namespace
+}   // namespace

@@ -32,7 +32,7 @@ public:
     std::vector<std::string> exits;
 };
 
-} // namespace
+}   // namespace
 
 TEST(DragSource, FollowsThePointerInItsParentsUnitsAndComesToTheFront)
 {

@@ -58,7 +58,7 @@ std::vector<std::string> tabs(Input& in, int k, Key key = Key::Tab)
 
 using V = std::vector<std::string>;
 
-} // namespace
+}   // namespace
 
 TEST(Focus, TabGoesInReadingOrderThroughWhatAFingerCouldTap)
 {
@@ -266,9 +266,9 @@ TEST(Focus, TheRingSurroundsTheFocusedButtonAndIsDrawnAboveEverything)
     scene::expect_rect(ring->world_rect(), { 97, 197, 166, 56 });
     s.engine.draw();
     Color amber { 245, 158, 11, 255 };
-    EXPECT_EQ(pixel(180, 198), amber);                        // over the top canvas's strip
-    EXPECT_EQ(pixel(180, 196), (Color { 0, 200, 0, 255 }));   // the strip beyond the ring
-    EXPECT_EQ(pixel(98, 225), amber);                         // left of the button
+    EXPECT_EQ(pixel(180, 198), amber);                          // over the top canvas's strip
+    EXPECT_EQ(pixel(180, 196), (Color { 0, 200, 0, 255 }));     // the strip beyond the ring
+    EXPECT_EQ(pixel(98, 225), amber);                           // left of the button
     EXPECT_EQ(pixel(180, 225), (Color { 40, 40, 200, 255 }));   // the button itself as it was
 
     // A field shows its focus by its caret and frame; a finger ends the ring.

@@ -58,7 +58,7 @@ public:
     std::vector<std::string> dropped_on;
 };
 
-} // namespace
+}   // namespace
 
 TEST(Input, HitTakesTheTopCanvasTheLaterSiblingAndSkipsHiddenAndNonRaycastNodes)
 {
@@ -242,8 +242,7 @@ TEST(Input, DragDeliversBeginMovesWithDeltasAndEndAndCancelsTheTap)
     in.pointer_move({ 130, 110 });
     in.pointer_move({ 130, 140 });
     in.pointer_up({ 131, 141 });
-    EXPECT_EQ(log->events, (std::vector<std::string> {
-                               "begin 110,110", "drag 130,110 by 20,0", "drag 130,140 by 0,30", "end 131,141" }));
+    EXPECT_EQ(log->events, (std::vector<std::string> { "begin 110,110", "drag 130,110 by 20,0", "drag 130,140 by 0,30", "end 131,141" }));
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(piece.get<Button>()->pressed);
 

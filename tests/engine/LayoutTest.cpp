@@ -23,7 +23,7 @@ const RectCase kRectCases[] = {
     { "pivot off centre", { .5f, .5f }, { .5f, .5f }, { .25f, 1 }, { 20, 0 }, { 40, 40 }, { 1, 1 }, { 370, 600, 40, 40 } },
 };
 
-} // namespace
+}   // namespace
 
 TEST(Layout, RectMathFollowsAnchorsPivotStretchAndScaleAtAnyCanvasScale)
 {

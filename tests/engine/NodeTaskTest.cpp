@@ -30,7 +30,11 @@ struct Probe : ComponentOf<Probe> {
 // Lives in a task's frame: shows when the frame is destroyed.
 struct Counted {
     int* frames;
-    explicit Counted(int* f) : frames(f) { ++*frames; }
+    explicit Counted(int* f)
+        : frames(f)
+    {
+        ++*frames;
+    }
     Counted(const Counted&) = delete;
     ~Counted() { --*frames; }
 };
@@ -348,4 +352,4 @@ TEST_F(NodeTaskTest, TasksOfAClosedScreenDie)
     EXPECT_EQ(frames, 0);
 }
 
-} // namespace
+}   // namespace

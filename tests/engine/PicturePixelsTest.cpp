@@ -160,4 +160,4 @@ TEST(PicturePixels, AGrowingPictureIsNotDecodedEveryFrame)
     EXPECT_EQ(s.held(*img), (Vec2 { 170, 170 }));
 }
 
-} // namespace
+}   // namespace

@@ -72,4 +72,4 @@ inline void expect_rect(const engine::Rect& got, const engine::Rect& want, const
     EXPECT_NEAR(got.h, want.h, eps) << what;
 }
 
-} // namespace scene
+}   // namespace scene

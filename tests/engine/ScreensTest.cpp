@@ -159,4 +159,4 @@ TEST_F(ScreensTest, InstantiateCopiesAPrefabIntoTheTree)
     EXPECT_EQ(grade->child_count(), 4u);
 }
 
-} // namespace
+}   // namespace

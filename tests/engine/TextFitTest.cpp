@@ -132,4 +132,4 @@ TEST(TextFitRender, LongTextStaysInsideItsBoxAndCanvasFloorHolds)
     EXPECT_GE(ink(*r, 300, 200).h, 13);   // a capital is about 0.73 of the pixel size
 }
 
-} // namespace
+}   // namespace

@@ -21,7 +21,10 @@ public:
         m_pending[url] = { m_next, std::move(done) };
         return m_next++;
     }
-    void cancel(RequestId id) override { std::erase_if(m_pending, [id](const auto& p) { return p.second.id == id; }); }
+    void cancel(RequestId id) override
+    {
+        std::erase_if(m_pending, [id](const auto& p) { return p.second.id == id; });
+    }
     void poll() override
     {
         auto ready = std::move(m_ready);
@@ -151,4 +154,4 @@ TEST_F(TogetherTest, TheOwnersEndWithdrawsEveryPart)
     EXPECT_EQ(engine.tasks().task_count(), 0u);
 }
 
-} // namespace
+}   // namespace

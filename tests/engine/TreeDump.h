@@ -110,4 +110,4 @@ inline std::string dump(const engine::Node& root)
     return o.str();
 }
 
-} // namespace treedump
+}   // namespace treedump

@@ -19,15 +19,23 @@ std::vector<Ease> all_curves()
 bool is_in_out(Ease e)
 {
     switch (e) {
-    case Ease::InOutSine: case Ease::InOutQuad: case Ease::InOutCubic: case Ease::InOutQuart: case Ease::InOutQuint:
-    case Ease::InOutExpo: case Ease::InOutCirc: case Ease::InOutElastic: case Ease::InOutBack: case Ease::InOutBounce:
+    case Ease::InOutSine:
+    case Ease::InOutQuad:
+    case Ease::InOutCubic:
+    case Ease::InOutQuart:
+    case Ease::InOutQuint:
+    case Ease::InOutExpo:
+    case Ease::InOutCirc:
+    case Ease::InOutElastic:
+    case Ease::InOutBack:
+    case Ease::InOutBounce:
         return true;
     default:
         return false;
     }
 }
 
-} // namespace
+}   // namespace
 
 TEST(Ease, EveryCurveRunsFromZeroToOneWithoutJumpsAtTheEnds)
 {
@@ -64,8 +72,8 @@ TEST(Ease, MidpointsMatchTheStandardEquations)
         { Ease::InOutCubic, 0.25f, 0.0625f },
         { Ease::OutExpo, 0.5f, 0.96875f },
         { Ease::InCirc, 0.5f, 0.1339746f },
-        { Ease::InBack, 0.5f, -0.0876975f },     // dips below the start
-        { Ease::OutBack, 0.5f, 1.0876975f },     // and overshoots the end
+        { Ease::InBack, 0.5f, -0.0876975f },   // dips below the start
+        { Ease::OutBack, 0.5f, 1.0876975f },   // and overshoots the end
         { Ease::OutBounce, 0.5f, 0.765625f },
         { Ease::InBounce, 0.5f, 0.234375f },
         { Ease::OutElastic, 0.1f, 1.25f },

@@ -28,11 +28,15 @@ TEST(Utf8, AByteThatIsNotUtf8IsACharacterOfItsOwn)
         size_t count;
     };
     const Case cases[] = {
-        { "a\xFF" "b", 3 },
-        { "\xC3", 1 },                    // a sequence cut off at the end
-        { "\xC3" "A", 2 },                // a lead byte without its continuation
-        { "\xC3\xA3\x80", 2 },            // a stray continuation after a whole character
-        { "\xED\xA0\x80", 3 },            // an encoded surrogate is not UTF-8
+        { "a\xFF"
+          "b",
+            3 },
+        { "\xC3", 1 },   // a sequence cut off at the end
+        { "\xC3"
+          "A",
+            2 },                 // a lead byte without its continuation
+        { "\xC3\xA3\x80", 2 },   // a stray continuation after a whole character
+        { "\xED\xA0\x80", 3 },   // an encoded surrogate is not UTF-8
     };
     for (const Case& c : cases) {
         std::string s = c.text;

@@ -35,7 +35,7 @@ int rodar(const std::string& argumentos, std::string& saida)
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
-} // namespace
+}   // namespace
 
 TEST(Executable, PrintsTheChosenPortServesAndStopsOnSigterm)
 {

@@ -25,7 +25,7 @@ std::string bytes(std::size_t n, unsigned semente)
     return s;
 }
 
-} // namespace
+}   // namespace
 
 TEST(Media, ServesFilesByteIdenticalAndRefusesEverythingElse)
 {

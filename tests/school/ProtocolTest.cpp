@@ -40,7 +40,7 @@ std::vector<std::string> separar(const std::string& s, const std::string& sep)
     }
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(Protocol, LoginRepliesForGoodAndBadCredentials)
 {
@@ -181,7 +181,8 @@ TEST_F(Protocol, UploadsAreStoredAndReturnedByPegaRegistros)
         { "registraAtvQR&idAluno=" + codificar("1004' OR '1'='1") + "&idDadosJogos=1200001&acerto=S", "0" },
         { "registraAtvQR&idAluno=9999&idDadosJogos=1200001&acerto=S", "0" },
         { "trabalho_aluno&id_aluno=1004&trabalho=Nimbo%20qr&livro=Book%20Twelve&score=80%25&hini=10%3A00%3A00&hfim=10%3A05%3A00&nivel="
-            + codificar("Lesson 2'); DROP TABLE relatorio;--"), "1" },
+                + codificar("Lesson 2'); DROP TABLE relatorio;--"),
+            "1" },
         { "trabalho_aluno&id_aluno=1004&trabalho=Nimbo%20qr&livro=Libro%20Sesenta&score=50%25&hini=a&hfim=b&nivel=" + codificar("Lección 1"), "1" },
         { "trabalho_aluno&id_aluno=9999&trabalho=Nimbo%20qr&livro=Book%20Twelve&score=80%25&hini=a&hfim=b&nivel=x", "0" },
         { "trabalho_aluno&id_aluno=1004&trabalho=Nimbo%20qr", "0" },

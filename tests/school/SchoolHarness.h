@@ -70,7 +70,7 @@ inline std::optional<std::string> payload(const std::string& pagina)
 }
 
 struct Resposta {
-    int status { -1 }; // -1: no reply at all
+    int status { -1 };   // -1: no reply at all
     std::string corpo;
     std::string tipo;
     std::optional<std::string> payload;
@@ -165,7 +165,7 @@ inline std::string codificar(const std::string& v)
     return out;
 }
 
-} // namespace aula::testing
+}   // namespace aula::testing
 
 namespace aula::testing {
 
@@ -179,4 +179,4 @@ public:
     }
 };
 
-} // namespace aula::testing
+}   // namespace aula::testing

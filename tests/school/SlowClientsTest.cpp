@@ -31,7 +31,7 @@ int conecta(int porta)
     return fd;
 }
 
-} // namespace
+}   // namespace
 
 TEST(SlowClients, OnePerWorkerThreadCannotStarveANewHandshake)
 {

@@ -45,7 +45,7 @@ std::string erro_de_inicio(const std::filesystem::path& conteudo)
     return erro;
 }
 
-} // namespace
+}   // namespace
 
 TEST(Startup, RefusesBrokenContentOrUsersNamingFileActivityAndKey)
 {
@@ -115,10 +115,7 @@ TEST(Check, PrintsWhatTheServerServesAndRefusesABrokenFile)
 {
     std::ostringstream out, err;
     EXPECT_EQ(aula::school::checar_arquivo(pasta_fixtures() / "content" / "books" / "12.json", out, err), 0);
-    EXPECT_THAT(out.str(), AllOf(HasSubstr("book 12 \"Book Twelve\": 2 activities, 3 records"),
-                               HasSubstr("adm_pega_livros entry: 12|Book Twelve"),
-                               HasSubstr("pegaDadosQR: 11#12#AB12#1201#Lesson 1#Verbs"),
-                               HasSubstr("record: 12#2#Red?#red||blue#Red?#Red.##3#30#1200101")));
+    EXPECT_THAT(out.str(), AllOf(HasSubstr("book 12 \"Book Twelve\": 2 activities, 3 records"), HasSubstr("adm_pega_livros entry: 12|Book Twelve"), HasSubstr("pegaDadosQR: 11#12#AB12#1201#Lesson 1#Verbs"), HasSubstr("record: 12#2#Red?#red||blue#Red?#Red.##3#30#1200101")));
     EXPECT_EQ(err.str(), "");
 
     auto dir = copia_fixture("check");

@@ -58,4 +58,4 @@ protected:
     }
 };
 
-} // namespace lessontest
+}   // namespace lessontest

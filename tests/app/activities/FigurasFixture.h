@@ -99,4 +99,4 @@ protected:
     std::string contador() { return texto(lesson().CampoQuantidadeRodada); }
 };
 
-} // namespace lessontest
+}   // namespace lessontest

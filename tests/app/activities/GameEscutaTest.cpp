@@ -186,8 +186,7 @@ TEST_F(GameEscutaTest, Type21ReviewRecordWithFewerItemsHidesTheSurplus)
     lesson().HabilitaReview();
     lesson().RefazerAtividade(true);
     EXPECT_EQ(rotulos(caixa), (std::vector<std::string> { "mon", "tue" }));
-    EXPECT_EQ(caixa.child_count() - std::count_if(caixa.children().begin(), caixa.children().end(),
-                                                  [](auto& c) { return c->queued_for_removal(); }),
+    EXPECT_EQ(caixa.child_count() - std::count_if(caixa.children().begin(), caixa.children().end(), [](auto& c) { return c->queued_for_removal(); }),
         3u);
 }
 

@@ -308,8 +308,8 @@ TEST_F(GameFigurasTest, Type27ChoosesFourDistinctPicturesWithItsOwnFirst)
     };
     const Caso casos[] = {
         { 0, { 3, 0, 1, 5, 2, 4 }, { 0, 3, 1, 5 } },
-        { 2, { 2, 4, 5, 1, 0, 3 }, { 2, 5, 1, 0 } },      // the missing one is no choice
-        { 4, { 0, 1, 2, 3, 4, 5 }, { 4, 0, 1, 2 } },      // its own missing: the tile stands
+        { 2, { 2, 4, 5, 1, 0, 3 }, { 2, 5, 1, 0 } },   // the missing one is no choice
+        { 4, { 0, 1, 2, 3, 4, 5 }, { 4, 0, 1, 2 } },   // its own missing: the tile stands
         { 9, { 0, 1, 2 }, {} },
     };
     for (const Caso& c : casos)

@@ -75,11 +75,11 @@ TEST_F(GameTipo17Test, LetterModeAndCellSizeLookAtEveryPiece)
     };
     const Caso casos[] = {
         { { "a", "e", "o" }, false, true },
-        { { "ab", "e" }, false, false },    // a long piece first still makes wide cells
+        { { "ab", "e" }, false, false },   // a long piece first still makes wide cells
         { { "e", "ab" }, false, false },
-        { { "ab", "e" }, true, true },      // a redo allows 2 characters
+        { { "ab", "e" }, true, true },   // a redo allows 2 characters
         { { "abc", "e" }, true, false },
-        { { "é", "ã" }, false, true },      // characters, not bytes
+        { { "é", "ã" }, false, true },   // characters, not bytes
         { { "", "a" }, false, true },
     };
     for (const Caso& c : casos)
@@ -98,12 +98,12 @@ TEST_F(GameTipo17Test, WritingAPieceKeepsWithinTheCompleteText)
         { "b_ll", "ball", "a", "ball" },
         { "h_us_", "house", "o", "hous_" },
         { "h_us_", "house", "e", "h_use" },
-        { "_a_a", "papa", "p", "papa" },       // every blank the rule matches
-        { "b_ll_", "ball", "a", "ball_" },     // complete text shorter: no read past it
+        { "_a_a", "papa", "p", "papa" },     // every blank the rule matches
+        { "b_ll_", "ball", "a", "ball_" },   // complete text shorter: no read past it
         { "b_ll", "", "a", "b_ll" },
-        { "b_ll", "ball", "", "b_ll" },        // an empty piece writes nothing
+        { "b_ll", "ball", "", "b_ll" },   // an empty piece writes nothing
         { "c_o", "cão", "ã", "cão" },
-        { "c_o", "cão", "ão", "cãoo" },        // a word piece replaces its blank whole
+        { "c_o", "cão", "ão", "cãoo" },   // a word piece replaces its blank whole
     };
     for (const Caso& c : casos) {
         auto celulas = Game_Tipo17::Caracteres(c.pergunta);

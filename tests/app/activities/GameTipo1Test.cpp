@@ -220,7 +220,8 @@ TEST_F(GameTipo1Test, RedoPlaysTheReviewListAndEnds)
     abre("TipoJogo_1");
     auto respondeErrado = [&] {
         auto op = opcoesMostradas();
-        std::string certa = pergunta().rfind("I ", 0) == 0 ? "get" : pergunta().rfind("She", 0) == 0 ? "has" : "go";
+        std::string certa = pergunta().rfind("I ", 0) == 0 ? "get" : pergunta().rfind("She", 0) == 0 ? "has"
+                                                                                                     : "go";
         std::string errada = *std::find_if(op.begin(), op.end(), [&](const std::string& s) { return s != certa; });
         for (int i = 0; i < 2; ++i) {
             escolhe(errada);

@@ -224,11 +224,11 @@ TEST_F(GameTipoBotoesTest, Type13WantsTheTwoRightAnswersInOrder)
     };
     const Caso casos[] = {
         { "play|plays|playing|played", { "play", "plays" }, true, -1 },
-        { "play|plays|playing|played", { "plays" }, false, 0 },            // the second first is wrong
+        { "play|plays|playing|played", { "plays" }, false, 0 },   // the second first is wrong
         { "play|plays|playing|played", { "play", "played", "plays" }, true, -1 },
         { "play|plays|playing|played", { "play", "played", "playing" }, false, -1 },
-        { "play|plays|playing|played", { "play", "play" }, false, 1 },     // the green one again
-        { "only", { "only" }, true, -1 },                                  // a single answer: one tap
+        { "play|plays|playing|played", { "play", "play" }, false, 1 },   // the green one again
+        { "only", { "only" }, true, -1 },                                // a single answer: one tap
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.respostas) + " / " + c.toques.front());

@@ -130,7 +130,7 @@ TEST_F(GameTipoDigitadoTest, Type4ACheckBeforeListeningIsExplainedAtTheSpeakerWh
     EXPECT_FALSE(jogo.Portao().Dica());
     EXPECT_EQ(anel(), app::AltoFalante::k_larguraAnel);
     EXPECT_EQ(alto.get<engine::Shape>()->outline, app::AltoFalante::k_anelClaro);   // on the yellow speaker
-    avanca(app::AltoFalante::k_meioPulso);   // and it swells and shrinks meanwhile
+    avanca(app::AltoFalante::k_meioPulso);                                          // and it swells and shrinks meanwhile
     EXPECT_GT(alto.rect().scale.x, 1.05f);
     avanca(1.45 - app::AltoFalante::k_meioPulso);
     EXPECT_TRUE(jogo.Portao().alto.tocando());

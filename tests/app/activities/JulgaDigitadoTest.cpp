@@ -19,15 +19,15 @@ TEST(JulgaDigitado, DictationIsTrimmedGivenAFullStopAndComparedWithoutCase)
     const Caso casos[] = {
         { "  hello world", { "Hello world." }, true },
         { "HELLO WORLD.  ", { "Hello world." }, true },
-        { "hello world .", { "Hello world." }, false },          // a space before the stop
-        { "Hello world", { "Hello world" }, false },             // an accepted answer without its stop never matches
+        { "hello world .", { "Hello world." }, false },   // a space before the stop
+        { "Hello world", { "Hello world" }, false },      // an accepted answer without its stop never matches
         { "its a sunny day", { "It is a sunny day.", "It's a sunny day." }, false },
         { "it's a sunny day", { "It is a sunny day.", "It's a sunny day." }, true },
-        { "is it raining?", { "Is it raining?" }, true },        // no stop after a question mark
+        { "is it raining?", { "Is it raining?" }, true },   // no stop after a question mark
         { "What a day!", { "What a day!" }, true },
-        { "é bom\t", { "É bom." }, true },                       // accents change case too
-        { "e bom", { "É bom." }, false },                        // but still count
-        { "\u00A0Hi\u00A0", { "Hi." }, true },                   // no-break spaces are white space
+        { "é bom\t", { "É bom." }, true },       // accents change case too
+        { "e bom", { "É bom." }, false },        // but still count
+        { "\u00A0Hi\u00A0", { "Hi." }, true },   // no-break spaces are white space
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.digitado);
@@ -45,7 +45,10 @@ TEST(JulgaDigitado, AnyAcceptedItemMatchesATrimmedAnswer)
         bool certo;
     };
     const Caso casos[] = {
-        { "hello", true }, { "HI", true }, { "hi   ", true }, { "  Hello", true },
+        { "hello", true },
+        { "HI", true },
+        { "hi   ", true },
+        { "  Hello", true },
         { "huge", false },   // an item with a trailing blank can never be matched
         { "hey", false },
     };
@@ -87,13 +90,13 @@ TEST(JulgaDigitado, Type14ComparesEachFieldWithItsOwnAnswer)
         { { "is" }, { "Is" }, false, true },
         { { "IS" }, { "Is" }, false, true },
         { { "iS" }, { "Is" }, false, true },
-        { { "is " }, { "Is" }, false, false },                      // nothing is trimmed
+        { { "is " }, { "Is" }, false, false },   // nothing is trimmed
         { { "is", "am" }, { "is", "am" }, false, true },
-        { { "am", "is" }, { "is", "am" }, false, false },           // each against its own
+        { { "am", "is" }, { "is", "am" }, false, false },   // each against its own
         { { "is", "ma" }, { "is", "am" }, false, false },
-        { { "don\u2019t" }, { "don't" }, false, false },            // outside a redo a curly apostrophe differs
-        { { "don\u2019t" }, { "don't" }, true, true },              // during a redo it is plain
-        { { "don't" }, { "don\u2019t" }, true, true },              // on both sides
+        { { "don\u2019t" }, { "don't" }, false, false },   // outside a redo a curly apostrophe differs
+        { { "don\u2019t" }, { "don't" }, true, true },     // during a redo it is plain
+        { { "don't" }, { "don\u2019t" }, true, true },     // on both sides
         { { "don't" }, { "don\u2019t" }, false, false },
     };
     for (const auto& c : casos) {

@@ -21,7 +21,7 @@ protected:
     bool cinza(int k)
     {
         return btn(k).get_in_children<engine::Text>()->color == engine::Color { 50, 50, 50, 255 }
-            && btn(k).get<engine::Picture>()->color == engine::Color { 255, 255, 255, 120 };
+        && btn(k).get<engine::Picture>()->color == engine::Color { 255, 255, 255, 120 };
     }
     // Frames until the activity is up and the gate open.
     bool pronta() { return portaAberta(); }
@@ -61,7 +61,7 @@ TEST_F(OuvirETocarTest, QuestionKIsAnsweredOnlyByBtnK)
             toca(errado);
             EXPECT_EQ(lesson().contErroRodada(), 1);
             EXPECT_EQ(cinza(errado), errado < rodada);   // a greyed button is still pressable, and wrong
-            EXPECT_TRUE(ControleLesson::PodeClicar);   // another try at once
+            EXPECT_TRUE(ControleLesson::PodeClicar);     // another try at once
             toca(rodada);
             EXPECT_TRUE(cinza(rodada));
             EXPECT_EQ(Lesson::Acerto, rodada + 1);

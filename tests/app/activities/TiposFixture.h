@@ -75,4 +75,4 @@ protected:
     }
 };
 
-} // namespace lessontest
+}   // namespace lessontest

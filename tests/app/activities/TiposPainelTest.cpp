@@ -14,9 +14,15 @@ TEST_F(TiposPainelTest, EveryPanelOpensReadyWithItsFirstQuestion)
         const char* pergunta;   // node showing the question, "" for type 7
     };
     const Caso casos[] = {
-        { "TipoJogo_4", "" }, { "TipoJogo_7", "" }, { "TipoJogo_8", "TxtPergunta" }, { "TipoJogo_10", "TxtPergunta" },
-        { "TipoJogo_11", "TxtPergunta" }, { "TipoJogo_12", "TxtPergunta" }, { "TipoJogo_13", "TxtPergunta" },
-        { "TipoJogo_14", "TxtPergunta" }, { "TipoJogo_26", "TxtPergunta" },
+        { "TipoJogo_4", "" },
+        { "TipoJogo_7", "" },
+        { "TipoJogo_8", "TxtPergunta" },
+        { "TipoJogo_10", "TxtPergunta" },
+        { "TipoJogo_11", "TxtPergunta" },
+        { "TipoJogo_12", "TxtPergunta" },
+        { "TipoJogo_13", "TxtPergunta" },
+        { "TipoJogo_14", "TxtPergunta" },
+        { "TipoJogo_26", "TxtPergunta" },
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -34,7 +34,8 @@ std::string tela_com_peca(const std::string& campos = "")
         {"name":"Peca","rect":{"pos":[-200,0],"size":[90,90]},
          "components":[{"type":"Shape"},{"type":"Collider"},
             {"type":"Button","on_click":[{"target":"Peca","controller":"ArrastarSoltar","op":"Selecionar"}]}],
-         "controllers":[{"type":"ArrastarSoltar","fields":{)" + campos + virgula + R"("ID":3},
+         "controllers":[{"type":"ArrastarSoltar","fields":{)"
+            + campos + virgula + R"("ID":3},
             "events":{"EventoSoltar":[{"controller":"RegistroSoltar","op":"Soltou","arg":{"node":"Peca"}}],
                       "EventoTocarSom":[{"controller":"RegistroSoltar","op":"Som"}]}}]},
         {"name":"Alvo","tag":"Colisor","rect":{"pos":[200,0],"size":[140,140]},
@@ -239,4 +240,4 @@ TEST_F(ArrastarTest, EventsAreBoundWithTheDesign)
     EXPECT_NE(erro.find("unknown operation \"Nada\" of AlvoSoltar"), std::string::npos) << erro;
 }
 
-} // namespace
+}   // namespace

@@ -32,7 +32,7 @@ public:
     }
 };
 
-} // namespace
+}   // namespace
 
 class DownloadMidia : public AppTest {
 protected:
@@ -50,7 +50,6 @@ protected:
         remonta(s);
         ControleLesson::StrLivro = "English Time 12";
     }
-
 };
 
 TEST_F(DownloadMidia, AddressesJoinTheMediaFolderTheBookFolderAndTheName)
@@ -91,8 +90,7 @@ TEST_F(DownloadMidia, AddressesJoinTheMediaFolderTheBookFolderAndTheName)
     inicia(ControleLesson::DownloadAudio("12_Lesson3_2_R", {}));
     inicia(ControleLesson::DownloadAudio("x/../y", {}));
     std::string pasta = "https://prod.test/nimbozerkonew/NimboQR/NovoQR/B/";
-    EXPECT_EQ(http.urls, (std::vector<std::string> { pasta + "Imagens/68_Lecci%C3%B3n5_6.jpg", pasta + "Imagens/57_Lesson2-1_4.png",
-                             pasta + "Audios/12_Lesson3_2_R.mp3", pasta + "Audios/x%2F..%2Fy.mp3" }));
+    EXPECT_EQ(http.urls, (std::vector<std::string> { pasta + "Imagens/68_Lecci%C3%B3n5_6.jpg", pasta + "Imagens/57_Lesson2-1_4.png", pasta + "Audios/12_Lesson3_2_R.mp3", pasta + "Audios/x%2F..%2Fy.mp3" }));
 }
 
 TEST_F(DownloadMidia, EachOutcomeCallsBackOnceWithTheFileOrNone)
@@ -129,7 +127,8 @@ TEST_F(DownloadMidia, EachOutcomeCallsBackOnceWithTheFileOrNone)
         { "grande", false, true, false, "Error Download Imagem: grande" },
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome + (c.audio ? ".mp3" : c.png ? ".png" : ".jpg"));
+        SCOPED_TRACE(c.nome + (c.audio ? ".mp3" : c.png ? ".png"
+                                                        : ".jpg"));
         int chamadas = 0;
         bool veio = false;
         std::string nomeClip;

@@ -221,4 +221,4 @@ protected:
     }
 };
 
-} // namespace lessontest
+}   // namespace lessontest

@@ -199,7 +199,7 @@ TEST_F(LessonScreenTest, GateClosesWhileJudgingAndBlocksTheScreenButtons)
     questoes(2);
     abre("TipoJogo_0");
     ControleLesson::PodeClicar.abre();
-    lesson().Julga(0, "", true, [](bool) { });
+    lesson().Julga(0, "", true, [](bool) {});
     EXPECT_FALSE(ControleLesson::PodeClicar);
     lesson().HabilitaCenaScore();
     lesson().ChamaCena("MenuPrincipal");
@@ -243,7 +243,7 @@ TEST_F(LessonScreenTest, FeedbackHidesAtExactlyTwoSeconds)
     abre("TipoJogo_0");
     for (bool certo : { true, false }) {
         size_t box = certo ? 0 : 1;
-        lesson().Julga(certo ? 0 : 1, "", certo, [](bool) { });
+        lesson().Julga(certo ? 0 : 1, "", certo, [](bool) {});
         engine->step(2.0 - 1.0 / 64);
         EXPECT_TRUE(mostrado(lesson().ListaBoxAcertoErro[box]));
         engine->step(1.0 / 64);
@@ -258,9 +258,9 @@ TEST_F(LessonScreenTest, AnOlderFeedbacksWaitLeavesTheNewerShown)
     questoes(2);
     abre("TipoJogo_0");
     ASSERT_EQ(lesson().ListaBoxAcertoErro.size(), 2u);
-    lesson().Julga(0, "", false, [](bool) { });
+    lesson().Julga(0, "", false, [](bool) {});
     avanca(1.0);
-    lesson().Julga(1, "", true, [](bool) { });
+    lesson().Julga(1, "", true, [](bool) {});
     avanca(1.1);
     EXPECT_TRUE(feedback(0)) << "the first answer's wait hid the second answer's feedback";
     avanca(0.8);
@@ -276,16 +276,16 @@ TEST_F(LessonScreenTest, TheLastWrongTryInvitesNoOther)
     abre("TipoJogo_0");
     ASSERT_TRUE(lesson().FeedbackFimTentativas);
     auto convida = [&] { return mostrado(lesson().CampoErro) && !mostrado(lesson().FeedbackFimTentativas); };
-    lesson().Julga(0, "", false, [](bool) { });
+    lesson().Julga(0, "", false, [](bool) {});
     EXPECT_TRUE(convida()) << "first wrong answer: a second try follows";
     avanca(2);
-    lesson().Julga(0, "", false, [](bool) { });
+    lesson().Julga(0, "", false, [](bool) {});
     EXPECT_TRUE(feedback(1));
     EXPECT_FALSE(mostrado(lesson().CampoErro)) << "no try-again after the last try";
     EXPECT_TRUE(mostrado(lesson().FeedbackFimTentativas));
     EXPECT_EQ(texto(lesson().CampoErro), "Try Again!") << "the caption itself stays";
     avanca(2);
-    lesson().Julga(1, "", false, [](bool) { });
+    lesson().Julga(1, "", false, [](bool) {});
     EXPECT_TRUE(convida()) << "the next question has its second chance again";
 }
 

@@ -15,7 +15,8 @@ protected:
     {
         engine::Node& root = tela("Tela", apptest::canvas(R"({"name":"Obj","rect":{"size":[100,100]},
             "components":[{"type":"Picture"}]
-            )" + extra + R"(,"controllers":[{"type":"LumeTween","fields":{)" + campos + "}}]}"));
+            )" + extra + R"(,"controllers":[{"type":"LumeTween","fields":{)"
+                                              + campos + "}}]}"));
         return *root.find_child("Obj");
     }
 };
@@ -120,7 +121,7 @@ TEST_F(LumeTweenTest, FillRunsOnlyWhenStartedAndStepsUntilFull)
     const Case cases[] = {
         { 0.3, { 0.3f, 0.6f, 0.9f, 1.0f, 1.0f } },   // 1/0.3 = 3.3: four steps, the last one clamped
         { 0.25, { 0.25f, 0.5f, 0.75f, 1.0f } },
-        { 0.0, { 0.0f, 0.0f } },                    // no step at all, and no endless loop
+        { 0.0, { 0.0f, 0.0f } },   // no step at all, and no endless loop
     };
     for (auto& c : cases) {
         engine::Node& obj = objeto(R"("preencherFill":{"ativo":true,"doEstadoAtual":false,"inicio":0,"tempo":)"
@@ -167,12 +168,11 @@ TEST_F(LumeTweenTest, MisspeltSettingsFailTheDesign)
     };
     for (auto& c : cases) {
         std::string erro;
-        EXPECT_FALSE(carrega("Ruim", apptest::canvas(R"({"name":"Obj","controllers":[{"type":"LumeTween","fields":{)"
-                                  + std::string(c.campos) + "}}]}"),
+        EXPECT_FALSE(carrega("Ruim", apptest::canvas(R"({"name":"Obj","controllers":[{"type":"LumeTween","fields":{)" + std::string(c.campos) + "}}]}"),
             &erro))
             << c.campos;
         EXPECT_NE(erro.find("LumeTween field"), std::string::npos) << erro;
     }
 }
 
-} // namespace
+}   // namespace

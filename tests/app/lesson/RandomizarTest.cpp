@@ -124,4 +124,4 @@ TEST_F(RandomizarTest, HorizontalShuffleUsesEveryXOnceAndKeepsEveryY)
     }
 }
 
-} // namespace
+}   // namespace

@@ -29,10 +29,10 @@ TEST_F(LessonScreenTest, EachEndedQuestionIsReportedRightOrWrong)
     questoes(3);
     abre("TipoJogo_0");
     termina(0, true);
-    lesson().Julga(1, "", false, [](bool) { });   // a first wrong answer ends nothing
+    lesson().Julga(1, "", false, [](bool) {});   // a first wrong answer ends nothing
     quadro(3);
     EXPECT_EQ(pedidos("registraAtvQR").size(), 1u);
-    lesson().Julga(1, "", false, [](bool) { });
+    lesson().Julga(1, "", false, [](bool) {});
     quadro(3);
     auto enviados = pedidos("registraAtvQR");
     ASSERT_EQ(enviados.size(), 2u);

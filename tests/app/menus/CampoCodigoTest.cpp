@@ -27,8 +27,11 @@ TEST(MaiusculasUnicode, CapitalisesLettersOfEveryScriptAndKeepsTheRest)
         { "a-b_c.d~e #1/2", "A-B_C.D~E #1/2" },
         { "ωμέγα", "ΩΜΈΓΑ" },
         { "", "" },
-        { "ab\xff" "cd", "AB\xff" "CD" },   // a byte that is not UTF-8 passes unchanged
-        { "\xc3", "\xc3" },                 // a cut-off sequence too
+        { "ab\xff"
+          "cd",
+            "AB\xff"
+            "CD" },           // a byte that is not UTF-8 passes unchanged
+        { "\xc3", "\xc3" },   // a cut-off sequence too
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::MaiusculasUnicode(c.entrada), c.saida) << "input: " << c.entrada;

@@ -117,7 +117,7 @@ public:
     }
 };
 
-} // namespace
+}   // namespace
 
 class LeitorQR : public AppTest {
 protected:

@@ -76,8 +76,8 @@ TEST_F(ScreenFitting, PhonesAndTabletsGetTheirLabelAndMatchValues)
     const Case cases[] = {
         { 1080, 2400, O::Portrait, "19.5:9", 0, D, D },   // very tall: fit the width
         { 1200, 1600, O::Portrait, "4:3", 1, 1, D },
-        { 1600, 2560, O::Portrait, "5:3", 1, 1, D },      // exactly 16:10
-        { 1080, 1920, O::Portrait, "16:9", 1, D, D },     // 1920 / 1080 is 1 in whole numbers
+        { 1600, 2560, O::Portrait, "5:3", 1, 1, D },    // exactly 16:10
+        { 1080, 1920, O::Portrait, "16:9", 1, D, D },   // 1920 / 1080 is 1 in whole numbers
         { 1080, 2160, O::Portrait, "18:9", 0, D, D },
         { 1080, 1620, O::Portrait, "3:2", 1, D, D },
         { 2400, 1080, O::LandscapeLeft, "4:3", 1, 1, 1 },   // 2400 / 1080 is 2

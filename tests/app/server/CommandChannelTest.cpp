@@ -22,7 +22,7 @@ std::string decodifica(const std::string& s)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 TEST(ReplyFraming, CutsTheTextAfterTheFirstMarker)
 {

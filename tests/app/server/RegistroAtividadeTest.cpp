@@ -59,9 +59,19 @@ TEST(RecordSplitter, ReadsOnlyPlainDecimalNumbers)
         std::optional<int> valor;
     };
     const Case cases[] = {
-        { "345", 345 }, { "0", 0 }, { "-2", -2 }, { "007", 7 }, { "2147483647", 2147483647 },
-        { "", std::nullopt }, { "+3", std::nullopt }, { " 3", std::nullopt }, { "3 ", std::nullopt },
-        { "3.5", std::nullopt }, { "1e3", std::nullopt }, { "2147483648", std::nullopt }, { "x", std::nullopt },
+        { "345", 345 },
+        { "0", 0 },
+        { "-2", -2 },
+        { "007", 7 },
+        { "2147483647", 2147483647 },
+        { "", std::nullopt },
+        { "+3", std::nullopt },
+        { " 3", std::nullopt },
+        { "3 ", std::nullopt },
+        { "3.5", std::nullopt },
+        { "1e3", std::nullopt },
+        { "2147483648", std::nullopt },
+        { "x", std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(app::ParaInteiro(c.texto), c.valor) << c.texto;

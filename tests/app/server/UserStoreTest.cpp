@@ -166,8 +166,12 @@ TEST_F(UserStore, AccessToBooks)
         bool usuario, existente;
     };
     const Case cases[] = {
-        { "123", true, true }, { "45", true, true }, { "12", false, true }, { "1234", false, false },
-        { "", false, true }, { "99", false, false },
+        { "123", true, true },
+        { "45", true, true },
+        { "12", false, true },
+        { "1234", false, false },
+        { "", false, true },
+        { "99", false, false },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ControleInfos::VerificaLivroUsuario(c.id), c.usuario) << c.id;

@@ -60,7 +60,7 @@ std::vector<Licao> licoes(const ControleLesson::Save& s, const std::string& livr
     return out;
 }
 
-} // namespace
+}   // namespace
 
 class VerificarCodigo : public AppTest {
 protected:
@@ -77,8 +77,7 @@ protected:
         quadro();
 
         // The demo student with books 12, 53, 57 and 68.
-        ControleInfos::StrSave = { "1001", true, { { "12", "English Time 12" }, { "53", "Teen Talk 53" },
-                                                     { "57", "Kids Club 57" }, { "68", "Vamos Juntos 68" } } };
+        ControleInfos::StrSave = { "1001", true, { { "12", "English Time 12" }, { "53", "Teen Talk 53" }, { "57", "Kids Club 57" }, { "68", "Vamos Juntos 68" } } };
         ControleInfos::SaveData();
         http.responde("comando=adm_pega_livros", pagina(k_livros));
     }
@@ -286,9 +285,9 @@ TEST_F(VerificarCodigo, EveryMalformedReplyEndsInTheServerPopupWithNothingWritte
     const std::string bom = "1#57#EN57A1#57001#Lesson 1-1#Listen";
     struct Caso {
         const char* nome;
-        std::string dados;            // page of pegaDadosQR
-        std::string atividades;       // page of pegaAtvsLivro ("" = network failure)
-        std::string livros;           // page of adm_pega_livros
+        std::string dados;        // page of pegaDadosQR
+        std::string atividades;   // page of pegaAtvsLivro ("" = network failure)
+        std::string livros;       // page of adm_pega_livros
     };
     const Caso casos[] = {
         { "code data without label", "<html>erro</html>", "", pagina(k_livros) },
@@ -394,8 +393,7 @@ TEST_F(VerificarCodigo, AMalformedRecordFailsOnlyItsOwnLesson)
 {
     const std::string nove = "12#2#Q#a#Q#a#R#0#0";
     const std::string semId = "12#3#Q#a#Q#a#R#0#0#x9";
-    registros("12", junta({ registro("12", "1", 1), registro("12", "1", 2), registro("12", "2", 3), nove, semId,
-                            "12# 4#Q#a#Q#a#R#0#0#9" }));
+    registros("12", junta({ registro("12", "1", 1), registro("12", "1", 2), registro("12", "2", 3), nove, semId, "12# 4#Q#a#Q#a#R#0#0#9" }));
     dadosQR("1#12#EN12A1#12001#Lesson 1#Daily routines");
     verifica("EN12A1");
     ASSERT_EQ(engine->screens().active(), "Lesson") << textoPopup();

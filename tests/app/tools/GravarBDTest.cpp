@@ -39,7 +39,7 @@ std::vector<std::string> questao(const std::string& num, const std::string& perg
         "COMPLETA: " + completa, "AUDIO: " + audio, "IMAGEM: " + imagem, "TIMER: " + timer };
 }
 
-} // namespace
+}   // namespace
 
 class GravarBDTest : public AppTest {
 protected:
@@ -104,8 +104,8 @@ TEST_F(GravarBDTest, EmitsOneQuestionEveryTenthOfASecondFromTheFirstOn)
     EXPECT_FLOAT_EQ(barra->fill_amount(), 0.f);
 
     struct Passo {
-        double ate;          // clock after the step
-        size_t linhas;       // log lines so far
+        double ate;      // clock after the step
+        size_t linhas;   // log lines so far
         size_t contLesson, contRodada;
     };
     const Passo passos[] = {

@@ -33,7 +33,7 @@ const char* k_bom = R"({
   ]
 })";
 
-} // namespace
+}   // namespace
 
 TEST(InfosJson, ReadsEveryScalarAsTextAndBuildsRecordFields)
 {
@@ -70,9 +70,9 @@ TEST(InfosJson, ReadsEveryScalarAsTextAndBuildsRecordFields)
 TEST(InfosJson, BrokenFileNamesFileActivityAndKey)
 {
     struct Case {
-        std::string ponteiro; // JSON pointer to change
-        nlohmann::json valor;  // new value; null removes the key
-        std::string esperado; // "activity N (...): key ..." or "key ..."
+        std::string ponteiro;   // JSON pointer to change
+        nlohmann::json valor;   // new value; null removes the key
+        std::string esperado;   // "activity N (...): key ..." or "key ..."
     } const cases[] = {
         { "/Lessons/1/Respostas", nullptr, "activity 1 (Codigo_str \"B7Y\"): key \"Respostas\": missing" },
         { "/Lessons/0/Completa", nlohmann::json::array({ "one" }), "activity 0 (Codigo_str \"B7X\"): key \"Completa\": has 1 entries for 2 questions" },
@@ -148,7 +148,7 @@ TEST(InfosJson, RefusesRecordsThatBreakTheirTypesRule)
         std::vector<std::string> respostas;   // of the one question
         const char* imagem;
         const char* timer;
-        std::string esperado;       // empty: accepted
+        std::string esperado;   // empty: accepted
     } const cases[] = {
         { 1, { "get", "gets" }, "", "", "key \"Respostas[0]\": type 1 takes 3 answers per question, question 0 has 2" },
         { 1, { "get", "gets", "got" }, "", "", "" },

@@ -34,7 +34,7 @@ std::string steps_of(const Path& p)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 TEST(ScriptPath, ReadsStepsUpToTheFirstSpaceOutsideQuotes)
 {

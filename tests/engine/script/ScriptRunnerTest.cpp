@@ -25,7 +25,7 @@ engine::Task<> show_later(engine::NodeRef n, double seconds)
         n->set_shown(true);
 }
 
-} // namespace
+}   // namespace
 
 // Bound by the script test design: records what scripts make it do.
 class ScriptProbe : public engine::Controller<ScriptProbe> {
@@ -114,7 +114,11 @@ public:
 class FakeHost : public engine::ScriptHost {
 public:
     explicit FakeHost(engine::Engine& e, fakes::Log& log, fakes::Http& http)
-        : m_engine(e), m_log(log), m_http(http) { }
+        : m_engine(e)
+        , m_log(log)
+        , m_http(http)
+    {
+    }
     void frame() override { m_engine.step(1.0 / 60); }
     bool screenshot(const std::string& path) override
     {
@@ -152,7 +156,9 @@ protected:
         return dir;
     }
 
-    ScriptRun() : m_engine(services(), assets()), host(m_engine, log, http)
+    ScriptRun()
+        : m_engine(services(), assets())
+        , host(m_engine, log, http)
     {
         EXPECT_TRUE(m_engine.screens().open("Tela"));
         m_engine.step(1.0 / 60);
@@ -425,8 +431,9 @@ TEST_F(ScriptRun, ServiceCommandsReachTheHost)
     ASSERT_EQ(run("prefs usuario\n"
                   "prefs senha\n"
                   "network off\n"
-                  "camera " + picture.string() + "\n"
-                  "shot saida/tela.png\n"),
+                  "camera "
+                  + picture.string() + "\n"
+                                       "shot saida/tela.png\n"),
         0)
         << printed;
     EXPECT_EQ(printed, "maria\n(none)\n");
@@ -465,7 +472,7 @@ TEST_F(ScriptRun, OpenAndAdvanceMoveTheApp)
     }
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(ScriptRun, MarkPrintsWallSecondsNotTheFramesClock)
 {

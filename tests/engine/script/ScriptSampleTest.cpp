@@ -44,7 +44,8 @@ TEST(ScriptOnSample, OpensTapsTypesDragsAndPhotographs)
                   "tap Painel/\"Entrar\"\n"
                   "drag Peca Alvo\n"
                   "advance 0.25\n"
-                  "shot " + shot.string() + "\n",
+                  "shot "
+                      + shot.string() + "\n",
                   &printed),
         0)
         << printed;
@@ -73,4 +74,4 @@ TEST(ScriptOnSample, OpensTapsTypesDragsAndPhotographs)
     SDL_FreeSurface(png);
 }
 
-} // namespace
+}   // namespace

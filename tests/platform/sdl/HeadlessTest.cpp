@@ -63,4 +63,4 @@ TEST(Headless, ScreenshotShowsTheScreenOpenedThisFrame)
     EXPECT_GT(p[0] + p[1] + p[2], 600);
 }
 
-} // namespace
+}   // namespace

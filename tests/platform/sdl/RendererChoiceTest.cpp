@@ -46,7 +46,7 @@ TEST(RendererChoice, AnEmulatedGlIsDroppedUnlessForced)
         { "Software Rasterizer", false },
         { "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true },
         { "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", true },   // LLVM alone is no hint
-        { "", true },   // not a GL back end: nothing to judge by
+        { "", true },                                                            // not a GL back end: nothing to judge by
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::keep_accelerated(RendererSetting::Auto, c.gl_renderer), c.keep) << c.gl_renderer;

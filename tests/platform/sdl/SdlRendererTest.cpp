@@ -59,12 +59,12 @@ protected:
     }
 };
 
-#define EXPECT_RGB(px, R, G, B)                                                                  \
-    do {                                                                                         \
-        Rgba p_ = (px);                                                                          \
-        EXPECT_NEAR(p_.r, R, 3) << #px;                                                          \
-        EXPECT_NEAR(p_.g, G, 3) << #px;                                                          \
-        EXPECT_NEAR(p_.b, B, 3) << #px;                                                          \
+#define EXPECT_RGB(px, R, G, B)         \
+    do {                                \
+        Rgba p_ = (px);                 \
+        EXPECT_NEAR(p_.r, R, 3) << #px; \
+        EXPECT_NEAR(p_.g, G, 3) << #px; \
+        EXPECT_NEAR(p_.b, B, 3) << #px; \
     } while (0)
 
 TEST_F(RenderTest, RoundedShapesPicturesAndOpacity)
@@ -96,8 +96,8 @@ TEST_F(RenderTest, RoundedShapesPicturesAndOpacity)
 
     r->draw({ root.get() });
 
-    EXPECT_RGB(at(60, 60), 255, 0, 0);    // middle of the card
-    EXPECT_RGB(at(21, 21), 0, 0, 255);    // outside the rounded corner
+    EXPECT_RGB(at(60, 60), 255, 0, 0);   // middle of the card
+    EXPECT_RGB(at(21, 21), 0, 0, 255);   // outside the rounded corner
     EXPECT_RGB(at(98, 98), 0, 0, 255);
     EXPECT_RGB(at(21, 60), 255, 0, 0);    // the straight edge is filled
     EXPECT_RGB(at(150, 50), 0, 255, 0);   // disc centre
@@ -107,13 +107,13 @@ TEST_F(RenderTest, RoundedShapesPicturesAndOpacity)
     EXPECT_RGB(at(142, 140), 0, 0, 255);
     EXPECT_RGB(at(170, 140), 0, 0, 255);
     EXPECT_RGB(at(50, 180), 128, 128, 255);   // white at 0.5 over blue
-    EXPECT_RGB(at(170, 180), 0, 0, 255);                    // hidden: not drawn
-    EXPECT_RGB(at(50, 111), 255, 255, 255);                 // outline sides
+    EXPECT_RGB(at(170, 180), 0, 0, 255);      // hidden: not drawn
+    EXPECT_RGB(at(50, 111), 255, 255, 255);   // outline sides
     EXPECT_RGB(at(21, 135), 255, 255, 255);
     EXPECT_RGB(at(78, 135), 255, 255, 255);
     EXPECT_RGB(at(50, 158), 255, 255, 255);
-    EXPECT_RGB(at(50, 135), 0, 0, 255);                     // no fill inside
-    EXPECT_RGB(at(20, 110), 0, 0, 255);                     // rounded outline corner
+    EXPECT_RGB(at(50, 135), 0, 0, 255);   // no fill inside
+    EXPECT_RGB(at(20, 110), 0, 0, 255);   // rounded outline corner
     EXPECT_RGB(at(25, 115), 255, 255, 255);
 }
 
@@ -258,4 +258,4 @@ TEST_F(RenderTest, AssetPicturesAndTextCacheBound)
     EXPECT_GT(r->measure_text("Olá", 20, false).x, r->measure_text("Ol", 20, false).x);
 }
 
-} // namespace
+}   // namespace

@@ -31,7 +31,7 @@ float ring_area(const std::vector<Vec2>& ring)
     return static_cast<float>(a / 2);
 }
 
-} // namespace
+}   // namespace
 
 TEST(ShapeGeometry, RoundedOutlinesLieOnTheShapeGrownByTheirOffset)
 {
@@ -43,9 +43,9 @@ TEST(ShapeGeometry, RoundedOutlinesLieOnTheShapeGrownByTheirOffset)
     };
     const Case cases[] = {
         { { 10, 20, 200, 80 }, 16, 0, 16 },
-        { { 10, 20, 200, 80 }, 16, 0.5f, 16.5f },    // the fade's outer edge
-        { { 10, 20, 200, 80 }, 16, -6, 10 },          // an outline's inner edge
-        { { 0, 0, 40, 20 }, 50, 0, 10 },              // a radius beyond the shape: a stadium
+        { { 10, 20, 200, 80 }, 16, 0.5f, 16.5f },   // the fade's outer edge
+        { { 10, 20, 200, 80 }, 16, -6, 10 },        // an outline's inner edge
+        { { 0, 0, 40, 20 }, 50, 0, 10 },            // a radius beyond the shape: a stadium
         { { 0, 0, 40, 20 }, 0, 0.5f, 0.5f },
     };
     for (const Case& c : cases) {

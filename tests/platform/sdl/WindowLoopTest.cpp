@@ -28,7 +28,10 @@ public:
 // there as if the window were closed.
 class NoInput : public platform::EventSource {
 public:
-    explicit NoInput(FakeClock& c) : m_clock(c) { }
+    explicit NoInput(FakeClock& c)
+        : m_clock(c)
+    {
+    }
     double oversleep { 0 };
     std::vector<double> stalls;   // one each, on top, for the next sleeps
     std::vector<int> limits;
@@ -54,7 +57,7 @@ private:
     FakeClock& m_clock;
 };
 
-} // namespace
+}   // namespace
 
 class WindowLoopTest : public AppTest {
 protected:
@@ -116,8 +119,8 @@ TEST_F(WindowLoopTest, ATimedWaitEndsAtTheFirstWakeUpAfterItHowLongEverTheSleeps
             return ended >= 0;
         });
         EXPECT_GE(woke, 2.0);
-        EXPECT_LT(before, 2.0);   // the wake-up before was still short of it
-        EXPECT_NEAR(ended, woke, 1e-6);   // the engine saw the time that passed
+        EXPECT_LT(before, 2.0);                // the wake-up before was still short of it
+        EXPECT_NEAR(ended, woke, 1e-6);        // the engine saw the time that passed
         EXPECT_LE(events.limits.size(), 3u);   // a frame to draw, then one sleep
         // Nothing left to do: the loop sleeps until an event.
         EXPECT_FALSE(loop->wake());

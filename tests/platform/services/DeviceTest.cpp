@@ -100,4 +100,4 @@ TEST_F(DesktopDeviceTest, OpensOnlyWebAddressesAndLogsThemWithoutSecrets)
     }
 }
 
-} // namespace
+}   // namespace

@@ -372,4 +372,4 @@ TEST_F(HttpTest, WaitReturnsWhenAReplyIsReady)
     EXPECT_TRUE(done);
 }
 
-} // namespace
+}   // namespace

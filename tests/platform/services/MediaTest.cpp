@@ -222,7 +222,9 @@ TEST_F(AudioTest, ClipLengthComesFromTheDecodedSound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string bytes = mp3(c.what[0] == 'c' ? "cbr" : c.what[0] == 'v' ? "vbr" : "mono", c.rate, c.options);
+        std::string bytes = mp3(c.what[0] == 'c' ? "cbr" : c.what[0] == 'v' ? "vbr"
+                                                                            : "mono",
+            c.rate, c.options);
         ASSERT_FALSE(bytes.empty());
         auto clip = m_audio->decode(bytes);
         ASSERT_TRUE(clip);
@@ -264,4 +266,4 @@ TEST_F(AudioTest, PlaysOnceAndStops)
     EXPECT_FALSE(m_audio->playing(0));
 }
 
-} // namespace
+}   // namespace

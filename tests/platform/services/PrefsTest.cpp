@@ -162,4 +162,4 @@ TEST_F(PrefsTest, KillDuringFlushLeavesOldOrNewValues)
     }
 }
 
-} // namespace
+}   // namespace

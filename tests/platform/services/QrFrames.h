@@ -101,4 +101,4 @@ inline bool save_png(const engine::Frame& frame, const std::string& path)
     return ok;
 }
 
-} // namespace qrframes
+}   // namespace qrframes

@@ -126,4 +126,4 @@ TEST_F(QrTest, OneDecoderServesSeveralThreads)
     EXPECT_EQ(read, 20);
 }
 
-} // namespace
+}   // namespace
