@@ -101,6 +101,7 @@ engine::Task<bool> BaixaImagens(int quantidade, Midia tipo, std::function<void(i
 // ---------------------------------------------------------------- question cursor
 void CursorQuestao::Preenche(int n)
 {
+    lesson.Liga(Lesson::Atual());
     sortRodada.clear();
     for (int i = 0; i < n; ++i)
         sortRodada.push_back(i);
@@ -108,7 +109,7 @@ void CursorQuestao::Preenche(int n)
 
 int CursorQuestao::EntradaReview(int pos) const
 {
-    Lesson* l = Lesson::Atual();
+    Lesson* l = lesson.get();
     if (!l || pos < 0 || pos >= static_cast<int>(l->ListaReview().size()))
         return -1;
     return l->ListaReview()[static_cast<size_t>(pos)].Id;
@@ -134,7 +135,7 @@ void CursorQuestao::MarcaRemover() const
 {
     if (!Lesson::Review)
         return;
-    Lesson* l = Lesson::Atual();
+    Lesson* l = lesson.get();
     if (l && rodadaReview >= 0 && rodadaReview < static_cast<int>(l->ListaReview().size()))
         l->ListaReview()[static_cast<size_t>(rodadaReview)].Remover = true;
 }
@@ -144,7 +145,7 @@ bool CursorQuestao::Avanca()
     if (Lesson::Review)
         ++rodadaReview;
     ++Lesson::Rodada;
-    if (Lesson* l = Lesson::Atual())
+    if (Lesson* l = lesson.get())
         l->BarraRodada(Lesson::Rodada);
     return Lesson::Rodada >= Quantidade();
 }
@@ -390,6 +391,7 @@ bool AltoFalante::tocando() const { return m_estado && m_estado->aceso; }
 void PortaoEscuta::Liga(engine::Node* dono, engine::NodeRef speaker)
 {
     m_dono = engine::NodeRef(dono);
+    m_lesson.Liga(Lesson::Atual());
     m_vezDica = std::make_shared<int>(0);
     alto.no = std::move(speaker);
 }
@@ -406,7 +408,7 @@ void PortaoEscuta::Toca(std::shared_ptr<engine::AudioClip> clip)
         return;
     clicouAudio = true;
     EscondeDica();
-    Lesson* l = Lesson::Atual();
+    Lesson* l = m_lesson.get();
     if (l && l->node()) {
         alto.Tocando(clip);
         engine::Engine::current().start(l->node(), l->TocarSomDidatico(nullptr, std::move(clip)));

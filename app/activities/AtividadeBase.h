@@ -111,6 +111,22 @@ engine::Task<bool> BaixaImagensEm(std::vector<Q>& lista, std::shared_ptr<engine:
 }
 
 // ---------------------------------------------------------------- question cursor
+// The lesson an activity runs in, taken once when the activity starts rather
+// than looked up on every use. Held weakly: none once the lesson's node is
+// gone, and none for an activity started without a lesson screen.
+class LessonDaAtividade {
+public:
+    void Liga(Lesson* l) { m_no = engine::NodeRef(l ? l->node() : nullptr); }
+    Lesson* get() const
+    {
+        engine::Node* n = m_no.get();
+        return n ? n->get<Lesson>() : nullptr;
+    }
+
+private:
+    engine::NodeRef m_no;
+};
+
 // Which record is the current question: during a redo the Id of review
 // entry rodadaReview, otherwise entry Lesson::Rodada of sortRodada. -1 when
 // the position is past the end (nothing to show).
@@ -118,8 +134,9 @@ class CursorQuestao {
 public:
     std::vector<int> sortRodada;   // question order: indices into the activity's records
     int rodadaReview { 0 };        // position in the review list during a redo
+    LessonDaAtividade lesson;      // taken by Preenche
 
-    // sortRodada = 0 .. n-1.
+    // sortRodada = 0 .. n-1; takes the lesson of the open screens.
     void Preenche(int n);
     int Quantidade() const { return static_cast<int>(sortRodada.size()); }
     int Atual() const;
@@ -289,6 +306,7 @@ public:
 private:
     void EscondeDica();
     engine::NodeRef m_dono;
+    LessonDaAtividade m_lesson;   // taken by Liga
     engine::NodeRef m_dica;
     std::shared_ptr<int> m_vezDica { std::make_shared<int>(0) };
 };

@@ -61,7 +61,7 @@ void Game_Tipo13::TestarAcerto(engine::Node* btn)
     stop_tasks();
     // A tap after a wrong answer ends that answer's feedback: "Try Again!"
     // must not stay up over a first right tap, which the lesson is not told about.
-    if (Lesson* l = Lesson::Atual())
+    if (Lesson* l = cursor.lesson.get())
         l->EscondeFeedback();
     ControleInfos::Debug("CONT: " + std::to_string(contAcerto));
     size_t esperado = static_cast<size_t>(contAcerto);

@@ -156,7 +156,7 @@ engine::Task<> Game_Tipo14::tocaPergunta(std::shared_ptr<engine::AudioClip> clip
     if (!clip)
         co_return;
     auto vez = ControleLesson::PodeClicar.fecha();
-    if (Lesson* l = Lesson::Atual()) {
+    if (Lesson* l = cursor.lesson.get()) {
         if (!alto.no && Box)
             alto.no = engine::NodeRef(Box->find_child("BtnAudio"));
         alto.Tocando(clip);

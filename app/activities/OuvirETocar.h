@@ -68,7 +68,7 @@ public:
             TerminaAtividade();
             return;
         }
-        if (Lesson* l = Lesson::Atual())
+        if (Lesson* l = cursor.lesson.get())
             l->QuantidadeQuestoes(k_questoes);
         this->start(tempoDownloadAudio());
     }
