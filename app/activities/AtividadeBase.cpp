@@ -181,11 +181,11 @@ engine::Task<> TempoClick(double segundos)
     ControleLesson::PodeClicar.abreSe(vez);
 }
 
-engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> gravacao, std::function<void()> proxima,
+engine::Task<> PausaProxRodada(LessonDaAtividade lesson, bool fimGame, std::shared_ptr<engine::AudioClip> gravacao, std::function<void()> proxima,
     double pausa)
 {
     if (gravacao) {
-        if (Lesson* l = Lesson::Atual()) {
+        if (Lesson* l = lesson.get()) {
             auto& e = engine::Engine::current();
             e.start(l->node(), l->TocarAudio(gravacao));
         }
@@ -193,7 +193,7 @@ engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> 
     }
     co_await engine::wait_seconds(pausa);
     if (fimGame) {
-        if (Lesson* l = Lesson::Atual())
+        if (Lesson* l = lesson.get())
             l->FimGame();
     } else if (proxima) {
         proxima();
@@ -201,10 +201,10 @@ engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> 
 }
 
 // ---------------------------------------------------------------- going on
-engine::Task<> TocaEAbre(std::shared_ptr<engine::AudioClip> gravacao, double espera)
+engine::Task<> TocaEAbre(LessonDaAtividade lesson, std::shared_ptr<engine::AudioClip> gravacao, double espera)
 {
     auto vez = ControleLesson::PodeClicar.geracao();
-    if (Lesson* l = Lesson::Atual(); l && gravacao) {
+    if (Lesson* l = lesson.get(); l && gravacao) {
         auto toca = l->TocarAudio(gravacao);
         co_await toca;
     }
@@ -226,9 +226,9 @@ void SegueQuestao(engine::Component& dono, CursorQuestao& cursor, bool terminou,
     int anterior = cursor.Anterior();
     std::shared_ptr<engine::AudioClip> clip = adiante.gravacao && anterior >= 0 ? adiante.gravacao(anterior) : nullptr;
     if (fim && adiante.fim)
-        dono.start(PausaProxRodada(false, std::move(clip), std::move(adiante.fim), adiante.pausa));
+        dono.start(PausaProxRodada(cursor.lesson, false, std::move(clip), std::move(adiante.fim), adiante.pausa));
     else
-        dono.start(PausaProxRodada(fim, std::move(clip), std::move(adiante.proxima), adiante.pausa));
+        dono.start(PausaProxRodada(cursor.lesson, fim, std::move(clip), std::move(adiante.proxima), adiante.pausa));
 }
 
 std::function<void(bool)> Seguir(engine::Component& dono, CursorQuestao& cursor, double esperaReabre, Adiante adiante)

@@ -175,10 +175,10 @@ void TerminaAtividade();
 // After a first wrong answer: waits, then opens the gate (unless something
 // took it meanwhile).
 engine::Task<> TempoClick(double segundos = k_esperaNovaTentativa);
-// After a question ended: plays `gravacao` through the lesson (when there is
+// After a question ended: plays `gravacao` through `lesson` (when there is
 // one) and waits its length, waits `pausa`, then FimGame() when `fimGame`,
 // else `proxima()`.
-engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> gravacao, std::function<void()> proxima,
+engine::Task<> PausaProxRodada(LessonDaAtividade lesson, bool fimGame, std::shared_ptr<engine::AudioClip> gravacao, std::function<void()> proxima,
     double pausa = k_pausaProxima);
 
 // ---------------------------------------------------------------- going on
@@ -189,9 +189,9 @@ engine::Task<> PausaProxRodada(bool fimGame, std::shared_ptr<engine::AudioClip> 
 // recording of the question that ended, when there is one), shows the next
 // question or ends the game.
 
-// The question's recording plays through the lesson (when there is one and
-// a lesson screen), then after `espera` seconds the gate opens.
-engine::Task<> TocaEAbre(std::shared_ptr<engine::AudioClip> gravacao, double espera = 0);
+// The question's recording plays through `lesson` (when there is one and
+// a lesson), then after `espera` seconds the gate opens.
+engine::Task<> TocaEAbre(LessonDaAtividade lesson, std::shared_ptr<engine::AudioClip> gravacao, double espera = 0);
 
 // The recording played in the pause, for the question that ended (its
 // record index); none: the pause is silent.

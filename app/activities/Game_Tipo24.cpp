@@ -81,7 +81,7 @@ void Game_Tipo24::conteudoRodada()
     EscreveTexto(CampoPergunta.get(), lista[static_cast<size_t>(atual)].Pergunta);
     if (CampoPergunta)
         CampoPergunta->set_shown(true);
-    start(TocaEAbre(lista[static_cast<size_t>(atual)].Audio, k_assenta));
+    start(TocaEAbre(cursor.lesson, lista[static_cast<size_t>(atual)].Audio, k_assenta));
 }
 
 void Game_Tipo24::TestarAcerto(engine::Node* btn)

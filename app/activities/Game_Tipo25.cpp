@@ -70,7 +70,7 @@ void Game_Tipo25::conteudoRodada()
         ImgLesson->set_shown(q.Imagem != nullptr);
     }
     if (temAudioPerguntaResposta)
-        start(TocaEAbre(q.Audio));
+        start(TocaEAbre(cursor.lesson, q.Audio));
     else
         ControleLesson::PodeClicar.abre();
 }
