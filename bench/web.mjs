@@ -7,11 +7,12 @@
 // requests replayed by the page.
 //
 //   AULA_BUILD_DIR=$PWD/build node bench/web.mjs [RUNS]     (default 5)
+//   AULA_RTT=50 ...      the browser reaches the server through bench/rtt_proxy.py
 //
 // Needs a desktop build in AULA_BUILD_DIR (aula-school) and ./scripts/build-web.
 //
 // Sections: fixture · measures · one run · statistics · report
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -110,6 +111,25 @@ async function memory(page) {
   const wasm = await page.evaluate(() => Module.HEAP8.buffer.byteLength);
   await cdp.detach();
   return { heap: heap.usedSize, wasm };
+}
+
+// The server behind the round-trip relay: the page's origin is the relay, so
+// every file, command and media request pays the round trip.
+async function behindRelay(server, rtt) {
+  const proc = spawn('python3', [path.join(root, 'bench/rtt_proxy.py'), '--rtt', String(rtt),
+    '--target', `127.0.0.1:${server.port}`], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const port = await new Promise((resolve, reject) => {
+    proc.stdout.once('data', (d) => {
+      const m = /proxy on [^:]+:(\d+)/.exec(String(d));
+      if (m) resolve(Number(m[1])); else reject(new Error(`the relay said ${d}`));
+    });
+    proc.on('exit', (c) => reject(new Error(`the relay ended (${c})`)));
+  });
+  return {
+    ...server,
+    url: `https://localhost:${port}/app/`,
+    stop: async () => { proc.kill('SIGTERM'); await server.stop(); },
+  };
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -255,7 +275,9 @@ async function main() {
   const work = tempDir();
   const { content, media } = fixture(work);
   const web = webWithAnchor(work);
-  const server = await startServer(work, { content, media, web });
+  const rtt = Number(process.env.AULA_RTT || 0);
+  const direct = await startServer(work, { content, media, web });
+  const server = rtt ? await behindRelay(direct, rtt) : direct;
   const results = [];
   let version = '';
   try {
@@ -282,6 +304,7 @@ async function main() {
   const out = [];
   out.push(`Machine: ${os.cpus().length} cores, ${os.cpus()[0].model}, ${(os.totalmem() / 2 ** 30).toFixed(0)} GB,`
     + ` Linux ${os.release()}, ${version} headless (SwiftShader, no GPU), ${runs} runs, load average ${load} at the end,`
+    + (rtt ? ` through the relay at RTT ${rtt} ms,` : ' on loopback,')
     + ` ${new Date().toISOString().slice(0, 10)}.`);
   out.push('');
   out.push('| figure | what | result |');
@@ -293,7 +316,7 @@ async function main() {
   out.push(`| anchor | a plain page from the same server fetching the same four files (page script, app.js, app.wasm, app.data) | ${spread(all('anchorFirst'), 'ms')} |`);
   out.push(`| navigation, second visit | the same from the service worker's copy | ${spread(all('navWarm'), 'ms')} |`);
   out.push(`| typed code to the open lesson | touch on the confirm button to the first question of EN57A2 shown (checked every frame) | ${spread(all('codeToLesson'), 'ms')} |`);
-  out.push(`| of which to the lesson screen | the same touch to the lesson screen opening (the app waits a fixed 1 s before it opens) | ${spread(all('codeToScreen'), 'ms')} |`);
+  out.push(`| of which to the lesson screen | the same touch to the lesson screen opening | ${spread(all('codeToScreen'), 'ms')} |`);
   out.push(`| anchor | the page fetching the same ${median(all('lessonRequests'))} requests one after another | ${spread(all('lessonAnchor'), 'ms', 1)} |`);
   out.push(`| frame during a drag | the frame callback's own cost (events, step, draw), ${costs.length} frames of a type-17 touch drag | p50 ${quantile(costs, 0.5).toFixed(2)} ms, **p99 ${quantile(costs, 0.99).toFixed(2)} ms**, max ${Math.max(...costs).toFixed(2)} ms; p99 per run ${spread(p99s, 'ms', 2).replace(/\*\*/g, '')} |`);
   const noise = results.flatMap((r) => r.noiseCost);
