@@ -151,6 +151,10 @@ public:
     virtual std::string local_time_hms() const = 0;   // "HH:mm:ss"
 };
 
+// The wall clock's time of day in the device's zone, "HH:mm:ss": what the
+// devices report, and the answer when there is no device.
+std::string local_clock_hms();
+
 // ---------------------------------------------------------------- Log
 class Log {
 public:

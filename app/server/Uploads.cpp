@@ -11,8 +11,6 @@
 #include "app/server/FilaEnvio.h"
 #include "engine/Engine.h"
 
-#include <ctime>
-
 namespace app {
 
 namespace {
@@ -21,12 +19,7 @@ std::string HoraLocal()
     if (auto* e = engine::Engine::current_or_null())
         if (auto* d = e->services().device)
             return d->local_time_hms();
-    std::time_t agora = std::time(nullptr);
-    std::tm t {};
-    localtime_r(&agora, &t);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%H:%M:%S", &t);
-    return buf;
+    return engine::local_clock_hms();
 }
 }
 

@@ -8,7 +8,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <ctime>
 #include <thread>
 
 extern char** environ;
@@ -88,15 +87,7 @@ public:
 
     engine::Orientation orientation() const override { return engine::Orientation::Portrait; }
 
-    std::string local_time_hms() const override
-    {
-        std::time_t now = std::time(nullptr);
-        std::tm local {};
-        localtime_r(&now, &local);
-        char text[16];
-        std::strftime(text, sizeof text, "%H:%M:%S", &local);
-        return text;
-    }
+    std::string local_time_hms() const override { return engine::local_clock_hms(); }
 
 private:
     void write(const std::string& line)

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <ctime>
 #include <deque>
 #include <map>
 #include <set>
@@ -214,15 +213,7 @@ public:
     {
         return aula_screen_width() > aula_screen_height() ? engine::Orientation::LandscapeLeft : engine::Orientation::Portrait;
     }
-    std::string local_time_hms() const override
-    {
-        std::time_t t = std::time(nullptr);
-        std::tm tm {};
-        localtime_r(&t, &tm);
-        char buf[16];
-        std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
-        return buf;
-    }
+    std::string local_time_hms() const override { return engine::local_clock_hms(); }
 };
 
 // ---------------------------------------------------------------- Camera
