@@ -19,16 +19,7 @@ extern "C" double aula_pixel_ratio();
 
 namespace {
 
-struct WebApp {
-    std::unique_ptr<engine::Log> log;
-    std::unique_ptr<engine::Http> http;
-    std::unique_ptr<engine::Prefs> prefs;
-    std::unique_ptr<engine::Images> images;
-    std::unique_ptr<engine::Audio> audio;
-    std::unique_ptr<engine::Device> device;
-    std::unique_ptr<engine::Random> random;
-    std::unique_ptr<engine::Camera> camera;
-    std::unique_ptr<engine::QrDecoder> qr;
+struct WebApp : platform::OwnedBackends {
     std::unique_ptr<platform::SdlRenderer> renderer;
     std::unique_ptr<engine::Engine> engine;
 };
@@ -87,17 +78,7 @@ int main()
     a->renderer = platform::SdlRenderer::for_window(window, true);
     if (!a->renderer)
         return 1;
-    engine::Services s;
-    s.http = a->http.get();
-    s.prefs = a->prefs.get();
-    s.images = a->images.get();
-    s.audio = a->audio.get();
-    s.device = a->device.get();
-    s.log = a->log.get();
-    s.random = a->random.get();
-    s.camera = a->camera.get();
-    s.qr = a->qr.get();
-    a->engine = std::make_unique<engine::Engine>(s);
+    a->engine = std::make_unique<engine::Engine>(a->services());
     a->engine->set_renderer(a->renderer.get());
     std::string error;
     if (!a->engine->screens().open(app::k_first_screen, &error)) {

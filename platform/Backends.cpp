@@ -4,17 +4,8 @@
 
 namespace platform {
 
-struct Backends::Impl {
+struct Backends::Impl : OwnedBackends {
     Options options;
-    std::unique_ptr<engine::Log> log;
-    std::unique_ptr<engine::Http> http;
-    std::unique_ptr<engine::Prefs> prefs;
-    std::unique_ptr<engine::Images> images;
-    std::unique_ptr<engine::Audio> audio;
-    std::unique_ptr<engine::Device> device;
-    std::unique_ptr<engine::Random> random;
-    std::unique_ptr<engine::Camera> camera;
-    std::unique_ptr<engine::QrDecoder> qr;
 };
 
 Backends::Backends(const Options& o)
@@ -45,17 +36,7 @@ Backends::~Backends()
 
 engine::Services Backends::services()
 {
-    engine::Services s;
-    s.http = m->http.get();
-    s.prefs = m->prefs.get();
-    s.images = m->images.get();
-    s.audio = m->audio.get();
-    s.device = m->device.get();
-    s.log = m->log.get();
-    s.random = m->random.get();
-    s.camera = m->camera.get();
-    s.qr = m->qr.get();
-    return s;
+    return m->services();
 }
 
 // Replaces the HTTP backend: call it before handing services() to an engine.

@@ -19,6 +19,35 @@ struct Options {
     int height { 1280 };
 };
 
+// The backends an app owns, in the order they go down; `services()` lends
+// them to the engine.
+struct OwnedBackends {
+    std::unique_ptr<engine::Log> log;
+    std::unique_ptr<engine::Http> http;
+    std::unique_ptr<engine::Prefs> prefs;
+    std::unique_ptr<engine::Images> images;
+    std::unique_ptr<engine::Audio> audio;
+    std::unique_ptr<engine::Device> device;
+    std::unique_ptr<engine::Random> random;
+    std::unique_ptr<engine::Camera> camera;
+    std::unique_ptr<engine::QrDecoder> qr;
+
+    engine::Services services() const
+    {
+        engine::Services s;
+        s.http = http.get();
+        s.prefs = prefs.get();
+        s.images = images.get();
+        s.audio = audio.get();
+        s.device = device.get();
+        s.log = log.get();
+        s.random = random.get();
+        s.camera = camera.get();
+        s.qr = qr.get();
+        return s;
+    }
+};
+
 // Owns every backend; `services()` hands them to the engine.
 class Backends {
 public:
