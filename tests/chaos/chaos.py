@@ -409,7 +409,10 @@ def run_kills(build, n, seed=1):
         t0 = time.time()
         try:
             runs = 0
-            while kills < n and runs < 3 * n:
+            # A kill lands inside a run: the window shrinks to what the runs
+            # on this machine really take, so a faster app is still killed.
+            longest = 2.5
+            while kills < n and runs < 5 * n:
                 i = runs
                 runs += 1
                 name = KILL_SCRIPTS[i % len(KILL_SCRIPTS)]
@@ -418,10 +421,13 @@ def run_kills(build, n, seed=1):
                 p = subprocess.Popen([str(build / "aula"), "--headless", "--data", str(data), "--config", str(cfg),
                                       "--script", str(script)], cwd=ROOT, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
-                time.sleep(rnd.uniform(0.05, 2.5))
+                pause = rnd.uniform(0.05, longest)
+                time.sleep(pause)
                 if p.poll() is None:
                     p.send_signal(signal.SIGKILL)
                     kills += 1
+                else:
+                    longest = max(0.2, pause * 0.8)
                 p.wait()
                 if (data / "prefs.sqlite-wal").exists() and (data / "prefs.sqlite-wal").stat().st_size > 0:
                     mid_write += 1
