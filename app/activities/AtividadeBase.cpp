@@ -151,9 +151,9 @@ bool CursorQuestao::Avanca()
 }
 
 // ---------------------------------------------------------------- judging
-void Julga(int id, std::string titulo, bool acerto, std::function<void(bool)> proxRodada)
+void LessonDaAtividade::Julga(int id, std::string titulo, bool acerto, std::function<void(bool)> proxRodada) const
 {
-    Lesson* l = Lesson::Atual();
+    Lesson* l = get();
     if (!l) {
         ControleInfos::Debug("Resposta sem tela de lesson: " + std::to_string(id));
         return;
@@ -161,15 +161,15 @@ void Julga(int id, std::string titulo, bool acerto, std::function<void(bool)> pr
     l->Julga(id, std::move(titulo), acerto, std::move(proxRodada));
 }
 
-void AtividadePronta()
+void LessonDaAtividade::Pronta() const
 {
-    if (Lesson* l = Lesson::Atual())
+    if (Lesson* l = get())
         l->RetirarCanvas();
 }
 
-void TerminaAtividade()
+void LessonDaAtividade::Termina() const
 {
-    if (Lesson* l = Lesson::Atual())
+    if (Lesson* l = get())
         l->FimGame();
 }
 

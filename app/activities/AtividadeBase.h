@@ -3,18 +3,18 @@
 // Lesson::Rodada or the review list, judging through the lesson controller,
 // the retry wait and the going-on pause.
 //
-// Sections: media names · records · download chain · question cursor ·
-// judging · pauses · going on · answer buttons · settle · speaker ·
+// Sections: media names · records · download chain · the lesson and the
+// question cursor · pauses · going on · answer buttons · settle · speaker ·
 // listen-first gate
 //
 // The calling order these helpers wrap, for an activity component:
 //   on_start:  Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
 //              parse ListaConteudoAtividade; cursor.Preenche(n);
 //              start CadeiaDownload(...) on node() (or nothing to fetch),
-//              then AtividadePronta() and show cursor.Atual().
+//              then cursor.lesson.Pronta() and show cursor.Atual().
 //   answer:    return unless ControleLesson::PodeClicar; close it; decide;
 //              if right: cursor.MarcaRemover(); then
-//              Julga(id = cursor.Atual(), titulo, acerto, callback).
+//              cursor.lesson.Julga(id = cursor.Atual(), titulo, acerto, callback).
 //   callback:  SegueQuestao(*this, cursor, terminou, espera, ...): still
 //              open -> the gate opens after `espera` (0: at once); ended ->
 //              cursor.Avanca(), then the pause and the next question.
@@ -110,7 +110,7 @@ engine::Task<bool> BaixaImagensEm(std::vector<Q>& lista, std::shared_ptr<engine:
         [&lista, campo](int i, std::shared_ptr<engine::Image> img) { lista[static_cast<size_t>(i)].*campo = std::move(img); });
 }
 
-// ---------------------------------------------------------------- question cursor
+// ---------------------------------------------------------------- the lesson and the question cursor
 // The lesson an activity runs in, taken once when the activity starts rather
 // than looked up on every use. Held weakly: none once the lesson's node is
 // gone, and none for an activity started without a lesson screen.
@@ -122,6 +122,14 @@ public:
         engine::Node* n = m_no.get();
         return n ? n->get<Lesson>() : nullptr;
     }
+
+    // Starts Lesson::VerificarAcerto on the lesson's node; proxRodada runs at
+    // once. Without a lesson screen (never in the app) the answer is dropped.
+    void Julga(int id, std::string titulo, bool acerto, std::function<void(bool)> proxRodada) const;
+    // The activity's content is ready: the lesson shows panels 0 and 5.
+    void Pronta() const;
+    // Ends the activity (an activity without questions ends at once, at 0 %).
+    void Termina() const;
 
 private:
     engine::NodeRef m_no;
@@ -161,15 +169,6 @@ private:
         return i >= 0 && i < static_cast<int>(lista.size()) ? &lista[static_cast<size_t>(i)] : nullptr;
     }
 };
-
-// ---------------------------------------------------------------- judging
-// Starts Lesson::VerificarAcerto on the lesson's node; proxRodada runs at
-// once. Without a lesson screen (never in the app) the answer is dropped.
-void Julga(int id, std::string titulo, bool acerto, std::function<void(bool)> proxRodada);
-// The activity's content is ready: the lesson shows panels 0 and 5.
-void AtividadePronta();
-// Ends the activity (an activity without questions ends at once, at 0 %).
-void TerminaAtividade();
 
 // ---------------------------------------------------------------- pauses
 // After a first wrong answer: waits, then opens the gate (unless something

@@ -85,12 +85,12 @@ protected:
         if (const Q* q = Atual())
             MostraQuestao(*q);
         else
-            TerminaAtividade();
+            cursor.lesson.Termina();
     }
     // Judges the current question; then goes on as SegueQuestao says.
     void JulgaAtual(const std::string& titulo, bool acertou, double esperaReabre, Adiante adiante)
     {
-        app::Julga(cursor.Atual(), titulo, acertou, Seguir(*this, cursor, esperaReabre, std::move(adiante)));
+        cursor.lesson.Julga(cursor.Atual(), titulo, acertou, Seguir(*this, cursor, esperaReabre, std::move(adiante)));
     }
     // What follows an ended question by default: the next one.
     Adiante Proxima(GravacaoDe gravacao = {}, double pausa = k_pausaProxima)
@@ -111,7 +111,7 @@ private:
 
     void Pronto()
     {
-        AtividadePronta();
+        cursor.lesson.Pronta();
         MostraAtual();
     }
 };

@@ -59,7 +59,7 @@ public:
         bool acertou = *resultado;
         if (acertou)
             this->cursor.MarcaRemover();
-        app::Julga(this->cursor.Atual(), q->Pergunta, acertou, [this, acertou](bool terminou) {
+        this->cursor.lesson.Julga(this->cursor.Atual(), q->Pergunta, acertou, [this, acertou](bool terminou) {
             if (!terminou) {
                 escolha.OutraTentativa(*this, this->cursor);
                 return;

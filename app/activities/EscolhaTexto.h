@@ -51,7 +51,7 @@ public:
             EscreveTexto(CampoPergunta, self().TextoCompleto(*q));
             cursor.MarcaRemover();
         }
-        Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
+        cursor.lesson.Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
             const InfoGameTipo1* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
             return anterior ? anterior->Audio : nullptr; } }));
     }
@@ -95,7 +95,7 @@ protected:
         ControleLesson::PodeClicar.fecha();
         const InfoGameTipo1* q = cursor.Da(lista);
         if (!q) {
-            TerminaAtividade();
+            cursor.lesson.Termina();
             return;
         }
         self().PreparaQuestao(*q);
@@ -117,9 +117,9 @@ private:
 
     void Pronto()
     {
-        AtividadePronta();
+        cursor.lesson.Pronta();
         if (lista.empty()) {
-            TerminaAtividade();
+            cursor.lesson.Termina();
             return;
         }
         conteudoRodada();

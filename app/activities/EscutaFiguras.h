@@ -98,7 +98,7 @@ public:
         ControleLesson::PodeClicar.fecha();
         if (acertou)
             cursor.MarcaRemover();
-        Julga(cursor.Atual(), "", acertou, Seguir(dono, cursor, 0, { std::move(proxima) }));
+        cursor.lesson.Julga(cursor.Atual(), "", acertou, Seguir(dono, cursor, 0, { std::move(proxima) }));
     }
 
     // ------------------------------------------------------------ own state

@@ -33,7 +33,7 @@ void Game_Tipo11::on_start()
         start(tempoDownloadAudio());
         return;
     }
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -42,7 +42,7 @@ engine::Task<> Game_Tipo11::tempoDownloadAudio()
     auto cadeia = BaixaGravacoesEm(lista, &InfoTipo11::Audio);
     if (!co_await cadeia)
         co_return;
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -50,7 +50,7 @@ void Game_Tipo11::conteudoRodada()
 {
     const InfoTipo11* q = cursor.Da(lista);
     if (!q) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     EscreveTexto(CampoPergunta, q->Pergunta);
@@ -78,7 +78,7 @@ void Game_Tipo11::testarAcerto()
         EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
     }
-    Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
+    cursor.lesson.Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
         const InfoTipo11* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
         return anterior ? anterior->Audio : nullptr; } }));
 }

@@ -30,7 +30,7 @@ void Game_Tipo12::on_start()
     Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     preencheLista();
     cursor.Preenche(static_cast<int>(lista.size()));
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -52,7 +52,7 @@ void Game_Tipo12::conteudoRodada()
     LimpaFilhos(BoxBotoes.get());
     const InfoGameTipo12* q = cursor.Da(lista);
     if (!q) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     EscreveTexto(CampoPergunta, q->Pergunta);
@@ -81,7 +81,7 @@ void Game_Tipo12::TestarAcerto(engine::Node* btn)
         EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
     }
-    Julga(cursor.Atual(), q->Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
+    cursor.lesson.Julga(cursor.Atual(), q->Pergunta, acertou, [this](bool terminou) { ProxRodada(terminou); });
 }
 
 void Game_Tipo12::ProxRodada(bool terminou)

@@ -32,7 +32,7 @@ engine::Task<> Game_Tipo13::tempoDownloadAudio()
     auto cadeia = BaixaGravacoesEm(lista, &InfoGameTipo13::Audio);
     if (!co_await cadeia)
         co_return;
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -42,7 +42,7 @@ void Game_Tipo13::conteudoRodada()
     LimpaFilhos(BoxBotoes.get());
     const InfoGameTipo13* q = cursor.Da(lista);
     if (!q) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     EscreveTexto(CampoPergunta, q->Pergunta);
@@ -78,7 +78,7 @@ void Game_Tipo13::TestarAcerto(engine::Node* btn)
         EscreveTexto(CampoPergunta, q->RespostaCompleta);
         cursor.MarcaRemover();
     }
-    Julga(cursor.Atual(), q->Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
+    cursor.lesson.Julga(cursor.Atual(), q->Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
 }
 
 void Game_Tipo13::ProxRodada(bool terminou, bool acertou)

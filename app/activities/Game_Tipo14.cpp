@@ -80,7 +80,7 @@ void Game_Tipo14::on_start()
         return;
     }
     numOpcao = 0;
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -111,7 +111,7 @@ engine::Task<> Game_Tipo14::tempoDownload(Cadeias cadeias)
         if (!co_await c)
             co_return;
     }
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -120,7 +120,7 @@ void Game_Tipo14::conteudoRodada()
 {
     const InfoTipo14* q = cursor.Da(lista);
     if (!q) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     EscreveTexto(Rotulo(), q->Pergunta);
@@ -192,7 +192,7 @@ void Game_Tipo14::testarAcerto()
     bool acertou = Confere(digitadas, q->ListaResposta, Lesson::Review);
     if (acertou)
         cursor.MarcaRemover();
-    Julga(cursor.Atual(), q->Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
+    cursor.lesson.Julga(cursor.Atual(), q->Pergunta, acertou, [this, acertou](bool terminou) { ProxRodada(terminou, acertou); });
 }
 
 void Game_Tipo14::ProxRodada(bool terminou, bool acertou)
@@ -207,7 +207,7 @@ void Game_Tipo14::ProxRodada(bool terminou, bool acertou)
                                                                   },
                                                                      [gravacao](int) { return gravacao; }, k_pausaProxima, [this] {
             limparCampos();
-            TerminaAtividade(); } });
+            cursor.lesson.Termina(); } });
 }
 
 void Game_Tipo14::Recomecar()

@@ -35,9 +35,9 @@ engine::Task<> Game_Tipo15::tempoDownloadImg()
 
 void Game_Tipo15::Pronto()
 {
-    AtividadePronta();
+    cursor.lesson.Pronta();
     if (lista.empty()) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     conteudoRodada();
@@ -58,7 +58,7 @@ void Game_Tipo15::conteudoRodada()
     RecuoTopo(0);
     const InfoGameTipo15* q = cursor.Da(lista);
     if (!q) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     int rotulados = RotulaBotoes(BoxBotoes.get(), q->ListaResposta, Sobra::Esconde);
@@ -86,7 +86,7 @@ void Game_Tipo15::CliqueResp(engine::Node* btn)
     bool acertou = RespostaCerta(TextoDoBotao(btn), q->ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
-    Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); } }));
+    cursor.lesson.Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); } }));
 }
 
 void Game_Tipo15::Recomecar()

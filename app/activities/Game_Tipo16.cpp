@@ -85,13 +85,13 @@ engine::Task<> Game_Tipo16::tempoDownload()
 void Game_Tipo16::Pronto()
 {
     if (escuta.lista.empty()) {
-        AtividadePronta();
-        TerminaAtividade();
+        escuta.cursor.lesson.Pronta();
+        escuta.cursor.lesson.Termina();
         return;
     }
     if (TodasImgs()) {
         colocarImagens();
-        AtividadePronta();
+        escuta.cursor.lesson.Pronta();
         conteudoRodada();
         return;
     }
@@ -135,7 +135,7 @@ void Game_Tipo16::colocarImagensRodada(bool primeira)
         }
     }
     if (primeira) {
-        AtividadePronta();
+        escuta.cursor.lesson.Pronta();
         escuta.Abre();
     }
 }
@@ -145,7 +145,7 @@ void Game_Tipo16::conteudoRodada()
 {
     const InfoTipo16* q = escuta.Atual();
     if (!q) {
-        TerminaAtividade();
+        escuta.cursor.lesson.Termina();
         return;
     }
     if (!TodasImgs() && q->ListaResposta.size() > 1)

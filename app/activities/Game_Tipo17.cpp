@@ -93,7 +93,7 @@ engine::Task<> Game_Tipo17::tempoDownload()
     auto imagens = BaixaImagensEm(lista, &InfoGameTipo17::Imagem, Midia::Png);
     if (!co_await imagens)
         co_return;
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -110,7 +110,7 @@ void Game_Tipo17::conteudoRodada()
 {
     int atual = cursor.Atual();
     if (atual < 0) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     // Nothing is taken while the pieces settle.
@@ -184,7 +184,7 @@ void Game_Tipo17::TestarAcerto(engine::Node* peca)
 void Game_Tipo17::Responde(bool acertou, bool completa)
 {
     int atual = cursor.Atual();
-    Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou,
+    cursor.lesson.Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou,
         Seguir(*this, cursor, completa ? 0 : k_esperaNovaTentativa, { [this] { conteudoRodada(); } }));
 }
 

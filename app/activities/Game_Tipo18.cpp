@@ -53,7 +53,7 @@ engine::Task<> Game_Tipo18::tempoDownload()
     auto imagens = BaixaImagensEm(lista, &InfoTipo18::Imagem, Midia::Png);
     if (!co_await imagens)
         co_return;
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -62,7 +62,7 @@ void Game_Tipo18::conteudoRodada()
 {
     int atual = cursor.Atual();
     if (atual < 0) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     MostraImgLesson(BoxBotoes.get(), lista[static_cast<size_t>(atual)].Imagem);
@@ -88,7 +88,7 @@ void Game_Tipo18::TestarAcerto(engine::Node* btn)
     bool acertou = Confere(TextoDoBotao(btn), lista[static_cast<size_t>(atual)].ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
-    Julga(atual, "", acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); } }));
+    cursor.lesson.Julga(atual, "", acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); } }));
 }
 
 void Game_Tipo18::Recomecar()

@@ -43,7 +43,7 @@ engine::Task<> Game_Tipo19::tempoDownloadImg()
     });
     if (!co_await cadeia)
         co_return;
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -52,7 +52,7 @@ void Game_Tipo19::conteudoRodada()
 {
     int atual = cursor.Atual();
     if (atual < 0) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     // Nothing is taken while the buttons settle.
@@ -81,7 +81,7 @@ void Game_Tipo19::TestarAcerto(engine::Node* btn)
         }
         cursor.MarcaRemover();
     }
-    Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou, Seguir(*this, cursor, 0, { [this] { conteudoRodada(); } }));
+    cursor.lesson.Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou, Seguir(*this, cursor, 0, { [this] { conteudoRodada(); } }));
 }
 
 void Game_Tipo19::Recomecar()

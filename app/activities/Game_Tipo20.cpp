@@ -43,7 +43,7 @@ engine::Task<> Game_Tipo20::tempoDownload()
     auto imagens = BaixaImagensEm(lista, &InfoGameTipo20::Imagem, Midia::Jpeg);
     if (!co_await imagens)
         co_return;
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -52,7 +52,7 @@ void Game_Tipo20::conteudoRodada()
 {
     int atual = cursor.Atual();
     if (atual < 0) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     // Nothing is taken while the picture shows.
@@ -113,7 +113,7 @@ void Game_Tipo20::TestarAcerto(engine::Node* btn)
         cursor.MarcaRemover();
     }
     auto segue = Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) { return temAudio && acertou ? lista[static_cast<size_t>(anterior)].Audio : nullptr; } });
-    Julga(atual, q.Pergunta, acertou, [this, segue](bool terminou) {
+    cursor.lesson.Julga(atual, q.Pergunta, acertou, [this, segue](bool terminou) {
         // The buttons go with the question.
         if (terminou && BoxBotoes)
             BoxBotoes->set_shown(false);

@@ -49,7 +49,7 @@ engine::Task<> Game_Tipo21::tempoDownload()
         if (!co_await respostas)
             co_return;
     }
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -83,7 +83,7 @@ void Game_Tipo21::conteudoRodada()
 {
     int atual = cursor.Atual();
     if (atual < 0) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     // Right answers take buttons out; a question left with an empty bank
@@ -145,11 +145,11 @@ void Game_Tipo21::testarAcerto(engine::Node* btn)
             btn->queue_free();
         }
     }
-    Julga(atual, Legenda(ControleLesson::IdLivro, atual), acertou,
+    cursor.lesson.Julga(atual, Legenda(ControleLesson::IdLivro, atual), acertou,
         Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) { return temAudioPR && acertou ? lista[static_cast<size_t>(anterior)].AudioResposta : nullptr; }, k_pausaProxima, [this] {
                 LimpaFilhos(BoxBotoes.get());
                 instanciouBotoesResp = false;
-                TerminaAtividade(); } }));
+                cursor.lesson.Termina(); } }));
 }
 
 void Game_Tipo21::Recomecar()

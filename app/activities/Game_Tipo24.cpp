@@ -43,7 +43,7 @@ engine::Task<> Game_Tipo24::tempoDownload()
     auto audios = BaixaGravacoesEm(lista, &InfoGameTipo24::Audio);
     if (!co_await audios)
         co_return;
-    AtividadePronta();
+    cursor.lesson.Pronta();
     IniciaContagem();
 }
 
@@ -73,7 +73,7 @@ void Game_Tipo24::conteudoRodada()
 {
     int atual = cursor.Atual();
     if (atual < 0) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     // Closed while the recording plays, the first question's included.
@@ -94,7 +94,7 @@ void Game_Tipo24::TestarAcerto(engine::Node* btn)
     bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
-    Julga(atual, q.Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, {}, k_pausa }));
+    cursor.lesson.Julga(atual, q.Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, {}, k_pausa }));
 }
 
 void Game_Tipo24::Recomecar()

@@ -46,7 +46,7 @@ engine::Task<> Game_Tipo25::tempoDownload()
     auto imagens = BaixaImagensEm(lista, &InfoGameTipo25::Imagem, Midia::Jpeg);
     if (!co_await imagens)
         co_return;
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -55,7 +55,7 @@ void Game_Tipo25::conteudoRodada()
 {
     int atual = cursor.Atual();
     if (atual < 0) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     // Closed until the question is ready (after its recording, when it plays).
@@ -86,7 +86,7 @@ void Game_Tipo25::CliqueResp(engine::Node* btn)
     if (acertou)
         cursor.MarcaRemover();
     std::string titulo = k_prefixo + std::to_string(Lesson::Rodada + 1);
-    Julga(atual, titulo, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) {
+    cursor.lesson.Julga(atual, titulo, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) {
         const auto& r = lista[static_cast<size_t>(anterior)];
         return acertou ? (temAudioPerguntaResposta ? r.AudioResp : r.Audio) : nullptr; } }));
 }

@@ -56,7 +56,7 @@ engine::Task<> Game_Tipo27::tempoDownload()
     auto baixa = escuta.Baixa();
     if (!co_await baixa)
         co_return;
-    AtividadePronta();
+    escuta.cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -64,7 +64,7 @@ engine::Task<> Game_Tipo27::tempoDownload()
 void Game_Tipo27::conteudoRodada()
 {
     if (!escuta.Atual()) {
-        TerminaAtividade();
+        escuta.cursor.lesson.Termina();
         return;
     }
     LimpaFilhos(BoxBotoes.get());

@@ -45,9 +45,9 @@ engine::Task<> Game_Tipo3::tempoDownloadAudio()
 
 void Game_Tipo3::Pronto()
 {
-    AtividadePronta();
+    cursor.lesson.Pronta();
     if (lista.empty()) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     conteudoRodada();
@@ -59,7 +59,7 @@ void Game_Tipo3::conteudoRodada()
     ControleLesson::PodeClicar.fecha();
     const InfoGameTipo3* q = cursor.Da(lista);
     if (!q) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     portao.Fecha();
@@ -104,7 +104,7 @@ void Game_Tipo3::Check()
         cursor.MarcaRemover();
     }
     // A first wrong answer reopens the same question, without listening again.
-    Julga(id, "Question " + std::to_string(id + 1), acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
+    cursor.lesson.Julga(id, "Question " + std::to_string(id + 1), acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
         const InfoGameTipo3* anterior = temAudioPR && acertou ? cursor.AnteriorDa(lista) : nullptr;
         return anterior ? anterior->AudioResposta : nullptr; } }));
 }

@@ -61,7 +61,7 @@ engine::Task<> Game_Tipo4::tempoDownload()
     auto imagens = CadeiaDownload(static_cast<int>(lista.size()), [this](int i) { return BaixaImagem(i); });
     if (!co_await imagens)
         co_return;
-    AtividadePronta();
+    cursor.lesson.Pronta();
     conteudoRodada();
 }
 
@@ -79,7 +79,7 @@ void Game_Tipo4::conteudoRodada()
 {
     const InfoTipo4* q = cursor.Da(lista);
     if (!q) {
-        TerminaAtividade();
+        cursor.lesson.Termina();
         return;
     }
     EscreveTexto(CampoPergunta, "");
@@ -118,7 +118,7 @@ void Game_Tipo4::testarAcerto()
         cursor.MarcaRemover();
     }
     // After a first wrong answer the typed text stays for correction.
-    Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, 0, { [this] { conteudoRodada(); } }));
+    cursor.lesson.Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, 0, { [this] { conteudoRodada(); } }));
 }
 
 void Game_Tipo4::Recomecar()

@@ -51,7 +51,7 @@ public:
         bool acerto = btn->name() == "Btn_" + std::to_string(rodada);
         if (acerto)
             Acinzenta(*btn);
-        Julga(rodada, "", acerto, Seguir(*this, cursor, 0, { [this] {
+        cursor.lesson.Julga(rodada, "", acerto, Seguir(*this, cursor, 0, { [this] {
             ControleLesson::PodeClicar.abre();
             TocarSom();
         } }));
@@ -64,8 +64,8 @@ public:
         // Nothing is played or answered while the recordings load.
         ControleLesson::PodeClicar.fecha();
         if (ControleLesson::ListaConteudoAtividade.empty()) {
-            AtividadePronta();
-            TerminaAtividade();
+            cursor.lesson.Pronta();
+            cursor.lesson.Termina();
             return;
         }
         if (Lesson* l = cursor.lesson.get())
@@ -99,7 +99,7 @@ private:
         // Offline: the popup is up and the activity stays in loading.
         if (!co_await cadeia)
             co_return;
-        AtividadePronta();
+        cursor.lesson.Pronta();
         ControleLesson::PodeClicar.abre();
         TocarSom();
     }
