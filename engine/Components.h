@@ -93,12 +93,16 @@ public:
 };
 
 // ---------------------------------------------------------------- Text
-enum class HAlign { Left,
+enum class HAlign {
+    Left,
     Center,
-    Right };
-enum class VAlign { Top,
+    Right,
+};
+enum class VAlign {
+    Top,
     Middle,
-    Bottom };
+    Bottom,
+};
 
 // Where a text must fit, in window pixels.
 struct TextBox {
@@ -275,7 +279,8 @@ struct Insets {
     float left { 0 }, right { 0 }, top { 0 }, bottom { 0 };
 };
 
-enum class ChildAlign { UpperLeft,
+enum class ChildAlign {
+    UpperLeft,
     UpperCenter,
     UpperRight,
     MiddleLeft,
@@ -283,7 +288,8 @@ enum class ChildAlign { UpperLeft,
     MiddleRight,
     LowerLeft,
     LowerCenter,
-    LowerRight };
+    LowerRight,
+};
 
 // Stacks the shown children top to bottom. Switched off (set_enabled(false)),
 // the children keep the places it gave them.

@@ -40,11 +40,13 @@ struct ControllerInfo {
     // Plain settings made with the design (numbers, texts, flags, JSON).
     std::map<std::string, std::function<void(Component&, const nlohmann::json&)>> value_fields;
     // What kind of argument each operation takes.
-    enum class ArgKind { None,
+    enum class ArgKind {
+        None,
         Node,
         Text,
         Number,
-        Flag };
+        Flag,
+    };
     struct Op {
         ArgKind kind;
         std::function<void(Component&, const Arg&)> call;

@@ -27,7 +27,8 @@ namespace engine {
 
 class Engine;
 
-enum class Key { Tab,
+enum class Key {
+    Tab,
     ShiftTab,
     Enter,
     Space,
@@ -36,7 +37,8 @@ enum class Key { Tab,
     Left,
     Right,
     Up,
-    Down };
+    Down,
+};
 // "Tab", "Shift+Tab", "Enter", "Space", "Escape", "Back", "Left", "Right", "Up", "Down".
 std::optional<Key> key_from_name(std::string_view name);
 

@@ -133,10 +133,12 @@ public:
 };
 
 // ---------------------------------------------------------------- Device
-enum class Orientation { Portrait,
+enum class Orientation {
+    Portrait,
     PortraitUpsideDown,
     LandscapeLeft,
-    LandscapeRight };
+    LandscapeRight,
+};
 
 class Device {
 public:

@@ -110,8 +110,10 @@ private:
 // ---------------------------------------------------------------- Scheduler
 using TaskId = uint64_t;
 
-enum class StopWhenHidden { No,
-    Yes };
+enum class StopWhenHidden {
+    No,
+    Yes,
+};
 
 class Scheduler {
 public:

@@ -49,10 +49,12 @@ float ease(Ease e, float t);
 // "linear", "easeOutBack", "InOutQuad", ... (case-insensitive, "ease" prefix optional).
 bool parse_ease(const std::string& name, Ease* out);
 
-enum class TweenProp { Scale,
+enum class TweenProp {
+    Scale,
     Position,
     Rotation,
-    Opacity };
+    Opacity,
+};
 
 class Tweens {
 public:

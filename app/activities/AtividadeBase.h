@@ -88,8 +88,10 @@ engine::Task<bool> CadeiaDownload(int quantidade, std::function<engine::Task<>(i
 // to guarda(i, file); a failed file never reaches it, so its item stays
 // empty and every other item keeps its own file, whatever order they
 // arrive in. Chain passes by awaiting one after the other.
-enum class Midia { Jpeg,
-    Png };
+enum class Midia {
+    Jpeg,
+    Png,
+};
 engine::Task<bool> BaixaGravacoes(int quantidade, std::string sufixo,
     std::function<void(int, std::shared_ptr<engine::AudioClip>)> guarda);
 engine::Task<bool> BaixaImagens(int quantidade, Midia tipo, std::function<void(int, std::shared_ptr<engine::Image>)> guarda);
@@ -238,8 +240,10 @@ inline bool RespostaCerta(const std::string& texto, const std::vector<std::strin
 {
     return !respostas.empty() && texto == respostas.front();
 }
-enum class Sobra { Esconde,
-    Mantem };
+enum class Sobra {
+    Esconde,
+    Mantem,
+};
 // Writes the answers in a fresh random order (Randomizar) onto the direct
 // children of `box`, in child order, showing each child that gets one.
 // Children beyond the answers are hidden (Esconde) or left as they are

@@ -23,8 +23,10 @@ engine::Services* Servicos()
     return e ? &e->services() : nullptr;
 }
 
-enum class Tipo { Audio,
-    Imagem };
+enum class Tipo {
+    Audio,
+    Imagem,
+};
 
 // The GET and the debug lines shared by the three downloads; none for a
 // failed request or an HTTP error status.

@@ -13,8 +13,10 @@ namespace app {
 // By the screen's proportions; acts on the nearest enclosing canvas.
 class AjustaCanvas : public engine::Controller<AjustaCanvas> {
 public:
-    enum class Layout { Horizontal = 0,
-        Vertical = 1 };
+    enum class Layout {
+        Horizontal = 0,
+        Vertical = 1,
+    };
     static void describe(engine::ControllerBuilder<AjustaCanvas>& b);
 
     int layout { static_cast<int>(Layout::Vertical) };   // an AjustaCanvas::Layout

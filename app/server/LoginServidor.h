@@ -31,10 +31,12 @@ struct Unidade {
 };
 
 struct RespostaLogin {
-    enum class Tipo { Incorreto,
+    enum class Tipo {
+        Incorreto,
         Logado,
         Unidades,
-        Falhou };
+        Falhou,
+    };
     Tipo tipo { Tipo::Falhou };
     std::string msg;                 // Incorreto, Falhou: the text to show
     std::vector<Unidade> unidades;   // Unidades

@@ -25,10 +25,12 @@ namespace app {
 // ---------------------------------------------------------------- book families
 namespace {
 
-enum class Familia { Checkpoint,
+enum class Familia {
+    Checkpoint,
     SubLesson,
     Espanhol,
-    Outros };
+    Outros,
+};
 
 Familia FamiliaDoLivro(const std::string& id)
 {

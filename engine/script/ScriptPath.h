@@ -116,13 +116,15 @@ private:
 // ---------------------------------------------------------------- conditions
 class Condition {
 public:
-    enum class Kind { Shown,
+    enum class Kind {
+        Shown,
         Hidden,
         Focused,
         TextEquals,
         TextContains,
         Screen,
-        LogContains };
+        LogContains,
+    };
 
     // Reads the condition that fills the rest of the cursor's line.
     static Condition parse(Cursor& c);

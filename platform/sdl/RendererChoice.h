@@ -8,12 +8,16 @@
 
 namespace platform {
 
-enum class RendererKind { Software,
-    Accelerated };
-// Auto: decide from the machine; otherwise the user's choice.
-enum class RendererSetting { Auto,
+enum class RendererKind {
     Software,
-    Accelerated };
+    Accelerated,
+};
+// Auto: decide from the machine; otherwise the user's choice.
+enum class RendererSetting {
+    Auto,
+    Software,
+    Accelerated,
+};
 
 // AULA_RENDERER: "software", "gpu" (or "accelerated"), anything else or
 // unset is Auto.
