@@ -18,6 +18,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "platform/Platform.h"
 #include "platform/sdl/Headless.h"
+#include "bench/RunSelf.h"
 #include "bench/ServidorLocal.h"
 
 #include <SDL.h>
@@ -31,10 +32,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
-
-#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using clk = std::chrono::steady_clock;
@@ -225,17 +224,8 @@ int main(int argc, char** argv)
     }
     // Each screen in its own process: the app's state is process-wide.
     int status = 0;
-    for (const Screen& sc : k_screens) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::string n = std::to_string(frames);
-            execl("/proc/self/exe", argv[0], n.c_str(), sc.code, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int st = 0;
-        waitpid(pid, &st, 0);
-        if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
+    for (const Screen& sc : k_screens)
+        if (!bench::run_self(argv[0], { std::to_string(frames), sc.code }))
             status = 1;
-    }
     return status;
 }

@@ -8,6 +8,7 @@
 //   bench_frame window     the frame cost in a 720x1280 window ($DISPLAY), with
 //                          the renderer AULA_RENDERER picks (software, gpu)
 #include "app/AppConfig.h"
+#include "bench/RunSelf.h"
 #include "engine/Components.h"
 #include "engine/Engine.h"
 #include "engine/Screens.h"
@@ -26,8 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -261,16 +260,8 @@ int main(int argc, char** argv)   // NOLINT(bugprone-exception-escape): a failed
         return 2;
     }
     int status = 0;
-    for (const char* m : { "startup", "frame", "memory" }) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            execl("/proc/self/exe", argv[0], m, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int st = 0;
-        waitpid(pid, &st, 0);
-        if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
+    for (const char* m : { "startup", "frame", "memory" })
+        if (!bench::run_self(argv[0], { m }))
             status = 1;
-    }
     return status;
 }
