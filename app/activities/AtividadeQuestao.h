@@ -4,9 +4,10 @@
 // record>, describes its fields after DescreveQuestao, and overrides the
 // steps it has:
 //
-//   on_start:  PreparaCampos, the restart registered, PreencheLista,
-//              cursor over the records; TemMidia ? BaixaMidia : nothing,
-//              then the lesson shows the panels and MostraQuestao(current).
+//   on_start:  PreparaCampos, the restart registered, the gate closed
+//              when FechaNaCarga, PreencheLista, cursor over the records;
+//              TemMidia ? BaixaMidia : nothing, then the lesson shows
+//              the panels and MostraQuestao(current).
 //   a question: LimpaQuestao, then MostraQuestao(current) or, with no
 //              question left, the end of the activity.
 //   answer:    the type judges, then JulgaAtual(acertou, ...) with what
@@ -48,6 +49,8 @@ public:
     {
         PreparaCampos();
         Lesson::RegistraRecomecar(this->node(), FuncaoRecomecar);
+        if (FechaNaCarga())
+            ControleLesson::PodeClicar.fecha();
         PreencheLista();
         cursor.Preenche(static_cast<int>(lista.size()));
         if (TemMidia())
@@ -64,6 +67,9 @@ protected:
     // ------------------------------------------------------------ steps for the types
     // Before anything else (bound fields into helpers).
     virtual void PreparaCampos() { }
+    // Whether the gate is shut from the start until a question opens it:
+    // nothing is answered while the media load.
+    virtual bool FechaNaCarga() const { return false; }
     // The records, from the lesson's content.
     virtual void PreencheLista() { lista = LeQuestoes<Q>(); }
     // Whether media are fetched before the first question, and the chain
