@@ -2,132 +2,94 @@
 // types 2, 6 and 23: each question shows its text above the buttons, which
 // carry the record's answers in a fresh random order; the first answer of
 // the record is the right one. After a right answer the completed sentence
-// shows and, in activities with recordings, the question's recording plays
-// before the next question. Questions come in record order.
+// shows and, in activities with recordings ("R"), the question's recording
+// plays before the next question. Questions come in record order. The gate
+// stays shut while the recordings load.
 //
 // Sections: bound fields · operations · steps for the types · own state
 //
 // A type derives from EscolhaTexto<Game_TipoN>, registers its fields with
-// Descreve and hides the steps it changes (PreparaQuestao, TextoPergunta,
-// TextoCompleto, AoPressionar); the derived class is the one the design names.
+// Descreve and overrides the steps it changes (PreparaQuestao,
+// TextoPergunta, TextoCompleto, AoPressionar); the derived class is the one
+// the design names.
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
+#include "app/activities/AtividadeQuestao.h"
 #include "engine/Components.h"
-#include "engine/Design.h"
 
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace app {
 
 template<class T>
-class EscolhaTexto : public engine::Controller<T> {
+class EscolhaTexto : public AtividadeQuestao<T, InfoGameTipo1> {
+    using Base = AtividadeQuestao<T, InfoGameTipo1>;
+
 public:
     // ------------------------------------------------------------ bound fields
     engine::NodeRef CampoPergunta;
     engine::NodeRef BoxBotoes;   // its direct children are the answer buttons; carries a VerticalLayout
-    engine::Event<> FuncaoRecomecar;
 
     static void Descreve(engine::ControllerBuilder<T>& b)
     {
-        b.field("CampoPergunta", &T::CampoPergunta).field("BoxBotoes", &T::BoxBotoes).event("FuncaoRecomecar", &T::FuncaoRecomecar);
-        b.op("TestarAcerto", &T::TestarAcerto).op("Recomecar", &T::Recomecar);
+        Base::DescreveQuestao(b);
+        b.field("CampoPergunta", &T::CampoPergunta).field("BoxBotoes", &T::BoxBotoes);
+        b.op("TestarAcerto", &T::TestarAcerto);
     }
 
     // ------------------------------------------------------------ operations
     void TestarAcerto(engine::Node* btn)
     {
-        self().AoPressionar();
+        AoPressionar();
         if (!ControleLesson::PodeClicar)
             return;
         ControleLesson::PodeClicar.fecha();
-        const InfoGameTipo1* q = cursor.Da(lista);
+        const InfoGameTipo1* q = this->Atual();
         if (!q)
             return;
         bool acertou = RespostaCerta(TextoDoBotao(btn), q->ListaResposta);
         if (acertou) {
-            EscreveTexto(CampoPergunta, self().TextoCompleto(*q));
-            cursor.MarcaRemover();
+            EscreveTexto(CampoPergunta, TextoCompleto(*q));
+            this->cursor.MarcaRemover();
         }
-        cursor.lesson.Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int) {
-            const InfoGameTipo1* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
-            return anterior ? anterior->Audio : nullptr; } }));
-    }
-
-    void Recomecar()
-    {
-        cursor.Recomeca();
-        conteudoRodada();
-    }
-
-    void on_start() override
-    {
-        Lesson::RegistraRecomecar(this->node(), FuncaoRecomecar);
-        // Nothing is answered while the media load: no question is up yet.
-        ControleLesson::PodeClicar.fecha();
-        lista = LeQuestoes<InfoGameTipo1>();
-        temAudio = TemModoAudio("R");
-        cursor.Preenche(static_cast<int>(lista.size()));
-        if (temAudio)
-            this->start(tempoDownloadAudio());
-        else
-            Pronto();
+        this->JulgaAtual(q->Pergunta, acertou, k_esperaNovaTentativa, this->Proxima([this, acertou](int) {
+            const InfoGameTipo1* anterior = temAudio && acertou ? this->cursor.AnteriorDa(this->lista) : nullptr;
+            return anterior ? anterior->Audio : nullptr;
+        }));
     }
 
     // For tests and scripts.
-    const std::vector<InfoGameTipo1>& Lista() const { return lista; }
-    const CursorQuestao& Cursor() const { return cursor; }
     bool TemAudio() const { return temAudio; }
 
 protected:
     // ------------------------------------------------------------ steps for the types
     // Before the buttons are labelled.
-    void PreparaQuestao(const InfoGameTipo1&) { }
-    const std::string& TextoPergunta(const InfoGameTipo1& q) const { return q.Pergunta; }
-    const std::string& TextoCompleto(const InfoGameTipo1& q) const { return q.RespostaCompleta; }
+    virtual void PreparaQuestao(const InfoGameTipo1&) { }
+    virtual const std::string& TextoPergunta(const InfoGameTipo1& q) const { return q.Pergunta; }
+    virtual const std::string& TextoCompleto(const InfoGameTipo1& q) const { return q.RespostaCompleta; }
     // Every press, also one the closed gate ignores.
-    void AoPressionar() { }
+    virtual void AoPressionar() { }
 
-    void conteudoRodada()
+    bool FechaNaCarga() const override { return true; }
+    void PreencheLista() override
     {
-        ControleLesson::PodeClicar.fecha();
-        const InfoGameTipo1* q = cursor.Da(lista);
-        if (!q) {
-            cursor.lesson.Termina();
-            return;
-        }
-        self().PreparaQuestao(*q);
-        EscreveTexto(CampoPergunta, self().TextoPergunta(*q));
-        RotulaBotoes(BoxBotoes.get(), q->ListaResposta, Sobra::Esconde);
+        Base::PreencheLista();
+        temAudio = TemModoAudio("R");
+    }
+    bool TemMidia() const override { return temAudio; }
+    // Offline: the popup is up and the activity stays in loading.
+    engine::Task<bool> BaixaMidia() override { return BaixaGravacoesEm(this->lista, &InfoGameTipo1::Audio); }
+    void LimpaQuestao() override { ControleLesson::PodeClicar.fecha(); }
+    void MostraQuestao(const InfoGameTipo1& q) override
+    {
+        PreparaQuestao(q);
+        EscreveTexto(CampoPergunta, TextoPergunta(q));
+        RotulaBotoes(BoxBotoes.get(), q.ListaResposta, Sobra::Esconde);
         this->start(TempoDesativa(BoxBotoes));
     }
 
 private:
-    T& self() { return static_cast<T&>(*this); }
-
-    engine::Task<> tempoDownloadAudio()
-    {
-        auto cadeia = BaixaGravacoesEm(lista, &InfoGameTipo1::Audio);
-        // Offline: the popup is up and the activity stays in loading.
-        if (co_await cadeia)
-            Pronto();
-    }
-
-    void Pronto()
-    {
-        cursor.lesson.Pronta();
-        if (lista.empty()) {
-            cursor.lesson.Termina();
-            return;
-        }
-        conteudoRodada();
-    }
-
     // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo1> lista;
-    CursorQuestao cursor;
     bool temAudio { false };
 };
 

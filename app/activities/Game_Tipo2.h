@@ -16,8 +16,8 @@ public:
     static constexpr float k_espacoSeis = 5;
     static constexpr float k_escalaSeis = 0.8f;
 
-    // Steps of EscolhaTexto this type changes.
-    void PreparaQuestao(const InfoGameTipo2& q);
+protected:
+    void PreparaQuestao(const InfoGameTipo2& q) override;
 };
 
 }   // namespace app

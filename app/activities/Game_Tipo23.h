@@ -13,8 +13,8 @@ class Game_Tipo23 : public EscolhaTexto<Game_Tipo23> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo23>& b) { Descreve(b); }
 
-    // Steps of EscolhaTexto this type changes.
-    void AoPressionar();
+protected:
+    void AoPressionar() override;
 };
 
 }   // namespace app

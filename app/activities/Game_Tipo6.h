@@ -15,10 +15,10 @@ public:
     // Book 70, "Lesson 7" and "Lesson 8"; asked each time a text is shown.
     static bool LicaoTrocada();
 
-    // Steps of EscolhaTexto this type changes.
-    void PreparaQuestao(const InfoGameTipo1& q);
-    const std::string& TextoPergunta(const InfoGameTipo1& q) const;
-    const std::string& TextoCompleto(const InfoGameTipo1& q) const;
+protected:
+    void PreparaQuestao(const InfoGameTipo1& q) override;
+    const std::string& TextoPergunta(const InfoGameTipo1& q) const override;
+    const std::string& TextoCompleto(const InfoGameTipo1& q) const override;
 };
 
 }   // namespace app
