@@ -11,15 +11,15 @@ AULA_CONTROLLER(Game_Tipo12);
 
 void Game_Tipo12::describe(engine::ControllerBuilder<Game_Tipo12>& b)
 {
+    DescreveQuestao(b);
     b.field("CampoPergunta", &Game_Tipo12::CampoPergunta)
         .field("BoxBotoes", &Game_Tipo12::BoxBotoes)
         .field("BtnResp", &Game_Tipo12::BtnResp)
-        .field("CampoCrono", &Game_Tipo12::CampoCrono)
-        .event("FuncaoRecomecar", &Game_Tipo12::FuncaoRecomecar);
-    b.op("TestarAcerto", &Game_Tipo12::TestarAcerto).op("Recomecar", &Game_Tipo12::Recomecar);
+        .field("CampoCrono", &Game_Tipo12::CampoCrono);
+    b.op("TestarAcerto", &Game_Tipo12::TestarAcerto);
 }
 
-void Game_Tipo12::on_start()
+void Game_Tipo12::PreparaCampos()
 {
     crono = Contagem::De(CampoCrono.get());
     if (crono)
@@ -27,21 +27,16 @@ void Game_Tipo12::on_start()
             zerouTempo = true;
             TestarAcerto(nullptr);
         };
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    preencheLista();
-    cursor.Preenche(static_cast<int>(lista.size()));
-    cursor.lesson.Pronta();
-    conteudoRodada();
 }
 
-void Game_Tipo12::preencheLista()
+void Game_Tipo12::PreencheLista()
 {
-    lista = LeQuestoes<InfoGameTipo12>();
+    AtividadeQuestao::PreencheLista();
     for (const auto& texto : ControleLesson::ListaConteudoAtividade)
         ControleInfos::Debug("RESP>> " + RegistroAtividade(texto)[RegistroAtividade::IdLivro]);
 }
 
-void Game_Tipo12::conteudoRodada()
+void Game_Tipo12::LimpaQuestao()
 {
     zerouTempo = false;
     if (crono) {
@@ -50,13 +45,12 @@ void Game_Tipo12::conteudoRodada()
         crono->Mostra();
     }
     LimpaFilhos(BoxBotoes.get());
-    const InfoGameTipo12* q = cursor.Da(lista);
-    if (!q) {
-        cursor.lesson.Termina();
-        return;
-    }
-    EscreveTexto(CampoPergunta, q->Pergunta);
-    CriaBotoesResposta(BtnResp.get(), BoxBotoes.get(), q->ListaResposta);
+}
+
+void Game_Tipo12::MostraQuestao(const InfoGameTipo12& q)
+{
+    EscreveTexto(CampoPergunta, q.Pergunta);
+    CriaBotoesResposta(BtnResp.get(), BoxBotoes.get(), q.ListaResposta);
     start(TempoDesativa(BoxBotoes, [this] {
         if (crono)
             crono->Continua();
@@ -67,7 +61,7 @@ void Game_Tipo12::TestarAcerto(engine::Node* btn)
 {
     if (!ControleLesson::PodeClicar)
         return;
-    const InfoGameTipo12* q = cursor.Da(lista);
+    const InfoGameTipo12* q = Atual();
     if (!q)
         return;
     ControleLesson::PodeClicar.fecha();
@@ -95,13 +89,7 @@ void Game_Tipo12::ProxRodada(bool terminou)
         if (crono)
             crono->Continua();
     }
-    SegueQuestao(*this, cursor, terminou, 0, { [this] { conteudoRodada(); } });
-}
-
-void Game_Tipo12::Recomecar()
-{
-    cursor.Recomeca();
-    conteudoRodada();
+    SegueQuestao(*this, cursor, terminou, 0, Proxima());
 }
 
 }   // namespace app
