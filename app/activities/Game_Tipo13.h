@@ -1,18 +1,18 @@
-// Activity type 13: a two-step text choice. Each question shows its text
-// (usually with two gaps) and one answer button per answer, made for the
-// question in a random order. The first two answers of the record are the
-// right ones, to be tapped in that order: the first turns green, and once
-// the second is tapped the question is right, the complete sentence shows
-// and the question's recording plays. Any other tap is a wrong answer.
-// A record with a single answer needs a single right tap.
+// Activity type 13: a two-step text choice, on the question base. Each
+// question shows its text (usually with two gaps) and one answer button per
+// answer, made for the question in a random order. The first two answers of
+// the record are the right ones, to be tapped in that order: the first turns
+// green, and once the second is tapped the question is right, the complete
+// sentence shows and the question's recording plays. Any other tap is a
+// wrong answer. A record with a single answer needs a single right tap. The
+// recordings are fetched before the first question, whatever the records'
+// sound field says.
 //
-// Sections: records · bound fields · operations · own state
+// Sections: records · bound fields · operations · steps · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ namespace app {
 // Items 0 and 1 of ListaResposta are right, in that order.
 using InfoGameTipo13 = InfoGameTipo1;
 
-class Game_Tipo13 : public engine::Controller<Game_Tipo13> {
+class Game_Tipo13 : public AtividadeQuestao<Game_Tipo13, InfoGameTipo13> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo13>& b);
 
@@ -30,7 +30,6 @@ public:
     engine::NodeRef CampoPergunta;
     engine::NodeRef BoxBotoes;
     engine::NodeRef BtnResp;   // template of one answer button
-    engine::Event<> FuncaoRecomecar;
 
     // The colour of a right answer found (the app's "right" green).
     static constexpr engine::Color k_verde { 0x2E, 0xAD, 0x5B, 255 };
@@ -41,20 +40,18 @@ public:
 
     // ------------------------------------------------------------ operations
     void TestarAcerto(engine::Node* btn);
-    void Recomecar();
-    void on_start() override;
 
-    const std::vector<InfoGameTipo13>& Lista() const { return lista; }
     int ContAcerto() const { return contAcerto; }
 
-private:
-    engine::Task<> tempoDownloadAudio();
-    void conteudoRodada();
-    void ProxRodada(bool terminou, bool acertou);
+protected:
+    // ------------------------------------------------------------ steps
+    bool TemMidia() const override { return true; }
+    engine::Task<bool> BaixaMidia() override { return BaixaGravacoesEm(lista, &InfoGameTipo13::Audio); }
+    void LimpaQuestao() override;
+    void MostraQuestao(const InfoGameTipo13& q) override;
 
+private:
     // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo13> lista;
-    CursorQuestao cursor;
     int contAcerto { 0 };
 };
 
