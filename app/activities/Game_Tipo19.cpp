@@ -10,52 +10,36 @@ AULA_CONTROLLER(Game_Tipo19);
 
 void Game_Tipo19::describe(engine::ControllerBuilder<Game_Tipo19>& b)
 {
+    DescreveQuestao(b);
     b.field("CampoPergunta", &Game_Tipo19::CampoPergunta)
         .field("BoxBotoes", &Game_Tipo19::BoxBotoes)
         .field("ModeloBtn", &Game_Tipo19::ModeloBtn)
-        .field("ImgResp", &Game_Tipo19::ImgResp)
-        .event("FuncaoRecomecar", &Game_Tipo19::FuncaoRecomecar);
-    b.op("TestarAcerto", &Game_Tipo19::TestarAcerto).op("Recomecar", &Game_Tipo19::Recomecar);
+        .field("ImgResp", &Game_Tipo19::ImgResp);
+    b.op("TestarAcerto", &Game_Tipo19::TestarAcerto);
 }
 
 // ---------------------------------------------------------------- start-up
-void Game_Tipo19::on_start()
-{
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    preencheLista();
-    cursor.Preenche(static_cast<int>(lista.size()));
-    start(tempoDownloadImg());
-}
-
-void Game_Tipo19::preencheLista()
+void Game_Tipo19::PreencheLista()
 {
     lista = LeQuestoes<InfoGameTipo19>();
     // At least one picture, and one for every question: question n is
     // answered by picture n + 1, at worst its "no picture" tile.
-    qntImg = std::max({ QuantidadeFiguras(ControleLesson::ListaConteudoAtividade), static_cast<int>(lista.size()), 1 });
-    listaImg.Prepara(qntImg);
+    listaImg.Prepara(std::max({ QuantidadeFiguras(ControleLesson::ListaConteudoAtividade), static_cast<int>(lista.size()), 1 }));
 }
 
-engine::Task<> Game_Tipo19::tempoDownloadImg()
+engine::Task<bool> Game_Tipo19::BaixaMidia()
 {
-    auto cadeia = BaixaImagens(qntImg, Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {
+    return BaixaImagens(listaImg.Quantidade(), Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {
         listaImg.Guarda(i, std::move(img));
     });
-    if (!co_await cadeia)
-        co_return;
-    cursor.lesson.Pronta();
-    conteudoRodada();
 }
 
 // ---------------------------------------------------------------- a question
-void Game_Tipo19::conteudoRodada()
+void Game_Tipo19::MostraQuestao(const InfoGameTipo19& q)
 {
-    int atual = cursor.Atual();
-    if (atual < 0) {
-        cursor.lesson.Termina();
-        return;
-    }
-    // Nothing is taken while the buttons settle.
+    // Nothing is taken while the buttons settle. Cleared here rather than
+    // in LimpaQuestao: the last question's buttons stay as they are when the
+    // activity ends.
     ControleLesson::PodeClicar.fecha();
     if (ImgResp)
         ImgResp->set_shown(false);
@@ -63,16 +47,17 @@ void Game_Tipo19::conteudoRodada()
     if (BoxBotoes && ModeloBtn)
         for (int32_t k : OrdemEmbaralhada(listaImg.Quantidade()))
             CriaBotaoFigura(*ModeloBtn, *BoxBotoes, std::to_string(k), listaImg[k].Img);
-    EscreveTexto(CampoPergunta.get(), lista[static_cast<size_t>(atual)].Pergunta);
+    EscreveTexto(CampoPergunta.get(), q.Pergunta);
     start(AssentaGrade(BoxBotoes));
 }
 
 void Game_Tipo19::TestarAcerto(engine::Node* btn)
 {
-    int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || !btn || atual < 0)
+    const InfoGameTipo19* q = Atual();
+    if (!ControleLesson::PodeClicar || !btn || !q)
         return;
     ControleLesson::PodeClicar.fecha();
+    int atual = cursor.Atual();
     bool acertou = btn->name() == std::to_string(atual);
     if (acertou) {
         if (ImgResp) {
@@ -81,13 +66,7 @@ void Game_Tipo19::TestarAcerto(engine::Node* btn)
         }
         cursor.MarcaRemover();
     }
-    cursor.lesson.Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou, Seguir(*this, cursor, 0, { [this] { conteudoRodada(); } }));
-}
-
-void Game_Tipo19::Recomecar()
-{
-    cursor.Recomeca();
-    conteudoRodada();
+    JulgaAtual(q->Pergunta, acertou, 0, Proxima());
 }
 
 }   // namespace app
