@@ -10,22 +10,13 @@ AULA_CONTROLLER(Game_Tipo25);
 
 void Game_Tipo25::describe(engine::ControllerBuilder<Game_Tipo25>& b)
 {
-    b.field("BoxBotoes", &Game_Tipo25::BoxBotoes)
-        .field("ImgLesson", &Game_Tipo25::ImgLesson)
-        .event("FuncaoRecomecar", &Game_Tipo25::FuncaoRecomecar);
-    b.op("CliqueResp", &Game_Tipo25::CliqueResp).op("Recomecar", &Game_Tipo25::Recomecar);
+    DescreveQuestao(b);
+    b.field("BoxBotoes", &Game_Tipo25::BoxBotoes).field("ImgLesson", &Game_Tipo25::ImgLesson);
+    b.op("CliqueResp", &Game_Tipo25::CliqueResp);
 }
 
 // ---------------------------------------------------------------- start-up
-void Game_Tipo25::on_start()
-{
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    preencheLista();
-    cursor.Preenche(static_cast<int>(lista.size()));
-    start(tempoDownload());
-}
-
-void Game_Tipo25::preencheLista()
+void Game_Tipo25::PreencheLista()
 {
     lista = LeQuestoes<InfoGameTipo25>();
     // The last record's sound field counts.
@@ -33,34 +24,26 @@ void Game_Tipo25::preencheLista()
     temAudioPerguntaResposta = !registros.empty() && RegistroAtividade(registros.back())[RegistroAtividade::Audio] == "P/R";
 }
 
-engine::Task<> Game_Tipo25::tempoDownload()
+engine::Task<bool> Game_Tipo25::BaixaMidia()
 {
     auto audios = BaixaGravacoesEm(lista, &InfoGameTipo25::Audio);
     if (!co_await audios)
-        co_return;
+        co_return false;
     if (temAudioPerguntaResposta) {
         auto respostas = BaixaGravacoesEm(lista, &InfoGameTipo25::AudioResp, "_R");
         if (!co_await respostas)
-            co_return;
+            co_return false;
     }
     auto imagens = BaixaImagensEm(lista, &InfoGameTipo25::Imagem, Midia::Jpeg);
-    if (!co_await imagens)
-        co_return;
-    cursor.lesson.Pronta();
-    conteudoRodada();
+    bool chegou = co_await imagens;
+    co_return chegou;
 }
 
 // ---------------------------------------------------------------- a question
-void Game_Tipo25::conteudoRodada()
+void Game_Tipo25::MostraQuestao(const InfoGameTipo25& q)
 {
-    int atual = cursor.Atual();
-    if (atual < 0) {
-        cursor.lesson.Termina();
-        return;
-    }
     // Closed until the question is ready (after its recording, when it plays).
     ControleLesson::PodeClicar.fecha();
-    const auto& q = lista[static_cast<size_t>(atual)];
     // Buttons beyond the record's answers are hidden rather than left with
     // an earlier question's answers.
     RotulaBotoes(BoxBotoes.get(), q.ListaResposta, Sobra::Esconde);
@@ -77,24 +60,18 @@ void Game_Tipo25::conteudoRodada()
 
 void Game_Tipo25::CliqueResp(engine::Node* btn)
 {
-    int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || !btn || atual < 0)
+    const InfoGameTipo25* q = Atual();
+    if (!ControleLesson::PodeClicar || !btn || !q)
         return;
     ControleLesson::PodeClicar.fecha();
-    const auto& q = lista[static_cast<size_t>(atual)];
-    bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
+    bool acertou = RespostaCerta(TextoDoBotao(btn), q->ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
     std::string titulo = k_prefixo + std::to_string(Lesson::Rodada + 1);
-    cursor.lesson.Julga(atual, titulo, acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) {
+    JulgaAtual(titulo, acertou, k_esperaNovaTentativa, Proxima([this, acertou](int anterior) {
         const auto& r = lista[static_cast<size_t>(anterior)];
-        return acertou ? (temAudioPerguntaResposta ? r.AudioResp : r.Audio) : nullptr; } }));
-}
-
-void Game_Tipo25::Recomecar()
-{
-    cursor.Recomeca();
-    conteudoRodada();
+        return acertou ? (temAudioPerguntaResposta ? r.AudioResp : r.Audio) : nullptr;
+    }));
 }
 
 }   // namespace app

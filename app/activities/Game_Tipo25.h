@@ -3,13 +3,13 @@
 // the first one right. With question and answer recordings (the last
 // record's field 6 is "P/R") the question's recording plays first and a
 // right answer plays the answer recording; otherwise a right answer plays
-// the question's own recording. Questions are captioned in Spanish.
+// the question's own recording. Questions are captioned in Spanish. On the
+// question base: its media are the recordings, then the pictures.
 //
-// Sections: records · bound fields · operations · own state
+// Sections: records · bound fields · operations · steps · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
 #include <memory>
 #include <string>
@@ -27,32 +27,30 @@ struct InfoGameTipo25 {
     std::shared_ptr<engine::Image> Imagem;
 };
 
-class Game_Tipo25 : public engine::Controller<Game_Tipo25> {
+class Game_Tipo25 : public AtividadeQuestao<Game_Tipo25, InfoGameTipo25> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo25>& b);
 
     // ------------------------------------------------------------ bound fields
     engine::NodeRef BoxBotoes;   // its direct children are the answer buttons
     engine::NodeRef ImgLesson;
-    engine::Event<> FuncaoRecomecar;
 
     static constexpr const char* k_prefixo = "Cuestión ";
 
     // ------------------------------------------------------------ operations
     void CliqueResp(engine::Node* btn);
-    void Recomecar();
-    void on_start() override;
 
     bool TemAudioPerguntaResposta() const { return temAudioPerguntaResposta; }
 
-private:
-    void preencheLista();
-    engine::Task<> tempoDownload();
-    void conteudoRodada();
+protected:
+    // ------------------------------------------------------------ steps
+    void PreencheLista() override;
+    bool TemMidia() const override { return true; }
+    engine::Task<bool> BaixaMidia() override;
+    void MostraQuestao(const InfoGameTipo25& q) override;
 
+private:
     // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo25> lista;
-    CursorQuestao cursor;
     bool temAudioPerguntaResposta { false };
 };
 
