@@ -11,12 +11,12 @@ AULA_CONTROLLER(Game_Tipo17);
 
 void Game_Tipo17::describe(engine::ControllerBuilder<Game_Tipo17>& b)
 {
+    DescreveQuestao(b);
     b.field("CampoPergunta", &Game_Tipo17::CampoPergunta)
         .field("BoxBotoes", &Game_Tipo17::BoxBotoes)
         .field("ModeloBtn", &Game_Tipo17::ModeloBtn)
-        .field("Img", &Game_Tipo17::Img)
-        .event("FuncaoRecomecar", &Game_Tipo17::FuncaoRecomecar);
-    b.op("TestarAcerto", &Game_Tipo17::TestarAcerto).op("Recomecar", &Game_Tipo17::Recomecar);
+        .field("Img", &Game_Tipo17::Img);
+    b.op("TestarAcerto", &Game_Tipo17::TestarAcerto);
 }
 
 // ---------------------------------------------------------------- rules
@@ -75,26 +75,9 @@ void Game_Tipo17::EscrevePeca(std::vector<std::string>& celulas, const std::stri
 }
 
 // ---------------------------------------------------------------- start-up
-void Game_Tipo17::on_start()
+engine::Task<bool> Game_Tipo17::BaixaMidia()
 {
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    preencheLista();
-    cursor.Preenche(static_cast<int>(lista.size()));
-    start(tempoDownload());
-}
-
-void Game_Tipo17::preencheLista()
-{
-    lista = LeQuestoes<InfoGameTipo17>();
-}
-
-engine::Task<> Game_Tipo17::tempoDownload()
-{
-    auto imagens = BaixaImagensEm(lista, &InfoGameTipo17::Imagem, Midia::Png);
-    if (!co_await imagens)
-        co_return;
-    cursor.lesson.Pronta();
-    conteudoRodada();
+    return BaixaImagensEm(lista, &InfoGameTipo17::Imagem, Midia::Png);
 }
 
 // ---------------------------------------------------------------- a question
@@ -106,21 +89,17 @@ void Game_Tipo17::mostraTexto()
     EscreveTexto(CampoPergunta.get(), texto);
 }
 
-void Game_Tipo17::conteudoRodada()
+void Game_Tipo17::MostraQuestao(const InfoGameTipo17& q)
 {
-    int atual = cursor.Atual();
-    if (atual < 0) {
-        cursor.lesson.Termina();
-        return;
-    }
-    // Nothing is taken while the pieces settle.
+    // Nothing is taken while the pieces settle. Cleared here rather than in
+    // LimpaQuestao: the last question's pieces stay as they are when the
+    // activity ends.
     ControleLesson::PodeClicar.fecha();
     ArrastarSoltar::Deselecionar();
     LimpaFilhos(BoxBotoes.get());
     quantidadeResposta = 0;
     contAcerto = 0;
 
-    const auto& q = lista[static_cast<size_t>(atual)];
     auto ordem = OrdemEmbaralhada(static_cast<int>(q.ListaResposta.size()));
     listaResp = Espacos(q.Pergunta, q.ListaResposta);
     celulas = q.Pergunta == "-" ? std::vector<std::string>() : Caracteres(q.Pergunta);
@@ -143,11 +122,11 @@ void Game_Tipo17::conteudoRodada()
 
 void Game_Tipo17::TestarAcerto(engine::Node* peca)
 {
-    int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || !peca || atual < 0)
+    const InfoGameTipo17* questao = Atual();
+    if (!ControleLesson::PodeClicar || !peca || !questao)
         return;
     ControleLesson::PodeClicar.fecha();
-    const auto& q = lista[static_cast<size_t>(atual)];
+    const auto& q = *questao;
     std::string texto = TextoDoBotao(peca);
     int marcados = 0;
     if (listaResp.empty())
@@ -155,7 +134,7 @@ void Game_Tipo17::TestarAcerto(engine::Node* peca)
     else
         marcados = MarcaEspacos(listaResp, texto);
     if (marcados == 0) {
-        Responde(false, false);
+        JulgaAtual(q.Pergunta, false, k_esperaNovaTentativa, Proxima());
         return;
     }
     // Blanks expecting the same piece are all filled by it, and all count.
@@ -178,20 +157,7 @@ void Game_Tipo17::TestarAcerto(engine::Node* peca)
     }
     EscreveTexto(CampoPergunta.get(), letra ? q.RespostaCompleta : q.ListaResposta.front());
     cursor.MarcaRemover();
-    Responde(true, true);
-}
-
-void Game_Tipo17::Responde(bool acertou, bool completa)
-{
-    int atual = cursor.Atual();
-    cursor.lesson.Julga(atual, lista[static_cast<size_t>(atual)].Pergunta, acertou,
-        Seguir(*this, cursor, completa ? 0 : k_esperaNovaTentativa, { [this] { conteudoRodada(); } }));
-}
-
-void Game_Tipo17::Recomecar()
-{
-    cursor.Recomeca();
-    conteudoRodada();
+    JulgaAtual(q.Pergunta, true, 0, Proxima());
 }
 
 }   // namespace app

@@ -4,13 +4,13 @@
 // answer place tapped) onto the answer place; with several blanks a right
 // piece turns green, stays, and writes itself into its blanks, and the
 // question is answered when every blank is filled. A question without
-// blanks takes one piece: the first answer item.
+// blanks takes one piece: the first answer item. On the question base: the
+// pictures are its media, a question lays out the pieces and settles them.
 //
-// Sections: records · bound fields · rules · operations · own state
+// Sections: records · bound fields · rules · operations · steps · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
 #include <memory>
 #include <string>
@@ -35,7 +35,7 @@ struct InfoRespTipo17 {
     void SetAcertou(bool a) { Acertou = a; }
 };
 
-class Game_Tipo17 : public engine::Controller<Game_Tipo17> {
+class Game_Tipo17 : public AtividadeQuestao<Game_Tipo17, InfoGameTipo17> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo17>& b);
 
@@ -44,7 +44,6 @@ public:
     engine::NodeRef BoxBotoes;   // grid of the pieces, on only while they are placed
     engine::NodeRef ModeloBtn;   // piece template; its drop calls TestarAcerto with the piece
     engine::NodeRef Img;
-    engine::Event<> FuncaoRecomecar;
 
     static constexpr float k_alturaCelula = 114;
     static constexpr float k_larguraLetra = 180;
@@ -68,24 +67,22 @@ public:
 
     // ------------------------------------------------------------ operations
     void TestarAcerto(engine::Node* peca);
-    void Recomecar();
-    void on_start() override;
 
     // For tests and scripts.
     int QuantidadeResposta() const { return quantidadeResposta; }
     int ContAcerto() const { return contAcerto; }
     bool Letra() const { return letra; }
 
+protected:
+    // ------------------------------------------------------------ steps
+    bool TemMidia() const override { return true; }
+    engine::Task<bool> BaixaMidia() override;
+    void MostraQuestao(const InfoGameTipo17& q) override;
+
 private:
-    void preencheLista();
-    engine::Task<> tempoDownload();
-    void conteudoRodada();
-    void Responde(bool acertou, bool completa);
     void mostraTexto();
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo17> lista;
-    CursorQuestao cursor;
     std::vector<InfoRespTipo17> listaResp;
     std::vector<std::string> celulas;   // the question text as shown
     int quantidadeResposta { 0 };
