@@ -7,13 +7,15 @@
 //   on_start:  PreparaCampos, the restart registered, the gate closed
 //              when FechaNaCarga, PreencheLista, cursor over the records;
 //              TemMidia ? BaixaMidia : nothing, then the lesson shows
-//              the panels and MostraQuestao(current).
+//              the panels and IniciaQuestoes.
+//   IniciaQuestoes: by default the question at once (MostraAtual); a type
+//              with an opening step (a countdown) runs it, then MostraAtual.
 //   a question: LimpaQuestao, then MostraQuestao(current) or, with no
 //              question left, the end of the activity.
 //   answer:    the type judges, then JulgaAtual(acertou, ...) with what
 //              comes after (SegueQuestao: the retry wait, or the pause and
 //              the next question or the end).
-//   Recomecar: back to the first review entry, the question again.
+//   Recomecar: back to the first review entry, then IniciaQuestoes.
 //
 // No records (or none left) end the activity instead of an empty panel.
 // Every task runs in the activity's own group, on its node.
@@ -42,7 +44,7 @@ public:
     void Recomecar()
     {
         cursor.Recomeca();
-        MostraAtual();
+        IniciaQuestoes();
     }
 
     void on_start() override
@@ -80,6 +82,9 @@ protected:
     virtual void LimpaQuestao() { }
     // Shows question `q`, which is the cursor's current one.
     virtual void MostraQuestao(const Q& q) = 0;
+    // The questions begin: once the content is ready, and again when a redo
+    // starts. An override that runs a step first calls MostraAtual after it.
+    virtual void IniciaQuestoes() { MostraAtual(); }
 
     // ------------------------------------------------------------ for the types
     // The question the cursor is on (none past the end).
@@ -118,7 +123,7 @@ private:
     void Pronto()
     {
         cursor.lesson.Pronta();
-        MostraAtual();
+        IniciaQuestoes();
     }
 };
 
