@@ -1,15 +1,14 @@
 // Activity type 24: a countdown, then questions with fixed answers. When
 // the activity opens, and again before a redo, a countdown runs with the
-// question and the buttons hidden; at zero the buttons come and the
-// questions begin. Each question shows its text and plays its recording;
-// the right button is the one whose fixed label is the record's first
-// answer item.
+// question and the buttons hidden (IniciaQuestoes); at zero the buttons come
+// and the questions begin. Each question shows its text and plays its
+// recording with the gate closed; the right button is the one whose fixed
+// label is the record's first answer item.
 //
-// Sections: records · bound fields · operations · own state
+// Sections: records · bound fields · operations · steps · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
 #include <memory>
 #include <string>
@@ -18,14 +17,9 @@
 namespace app {
 
 // ---------------------------------------------------------------- records
-struct InfoGameTipo24 {
-    std::string Pergunta;
-    std::vector<std::string> ListaResposta;
-    std::string RespostaCompleta;
-    std::shared_ptr<engine::AudioClip> Audio;
-};
+using InfoGameTipo24 = InfoGameTipo1;
 
-class Game_Tipo24 : public engine::Controller<Game_Tipo24> {
+class Game_Tipo24 : public AtividadeQuestao<Game_Tipo24, InfoGameTipo24> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo24>& b);
 
@@ -34,25 +28,25 @@ public:
     engine::NodeRef BoxCrono;
     engine::NodeRef CampoPergunta;
     engine::NodeRef CampoCrono;
-    engine::Event<> FuncaoRecomecar;
 
     static constexpr double k_pausa = 1.0;
 
     // ------------------------------------------------------------ operations
     void TestarAcerto(engine::Node* btn);
-    void Recomecar();
-    void on_start() override;
+
+protected:
+    // ------------------------------------------------------------ steps
+    void PreparaCampos() override;
+    void PreencheLista() override;
+    bool TemMidia() const override { return true; }
+    engine::Task<bool> BaixaMidia() override { return BaixaGravacoesEm(lista, &InfoGameTipo24::Audio); }
+    void IniciaQuestoes() override;
+    void MostraQuestao(const InfoGameTipo24& q) override;
 
 private:
-    void preencheLista();
-    engine::Task<> tempoDownload();
-    void IniciaContagem();
     void fimContagem();
-    void conteudoRodada();
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo24> lista;
-    CursorQuestao cursor;
     int tempoCronoInicial { 0 };
 };
 
