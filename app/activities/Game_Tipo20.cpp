@@ -10,66 +10,47 @@ AULA_CONTROLLER(Game_Tipo20);
 
 void Game_Tipo20::describe(engine::ControllerBuilder<Game_Tipo20>& b)
 {
+    DescreveQuestao(b);
     b.field("ImagemRodada", &Game_Tipo20::ImagemRodada)
         .field("CampoCrono", &Game_Tipo20::CampoCrono)
-        .field("BoxBotoes", &Game_Tipo20::BoxBotoes)
-        .event("FuncaoRecomecar", &Game_Tipo20::FuncaoRecomecar);
-    b.op("TestarAcerto", &Game_Tipo20::TestarAcerto).op("Recomecar", &Game_Tipo20::Recomecar);
+        .field("BoxBotoes", &Game_Tipo20::BoxBotoes);
+    b.op("TestarAcerto", &Game_Tipo20::TestarAcerto);
 }
 
 // ---------------------------------------------------------------- start-up
-void Game_Tipo20::on_start()
+void Game_Tipo20::PreparaCampos()
 {
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     if (auto* c = Contagem::De(CampoCrono.get()))
         c->AoZerar = [this] { fimPreview(); };
-    preencheLista();
-    cursor.Preenche(static_cast<int>(lista.size()));
-    start(tempoDownload());
 }
 
-void Game_Tipo20::preencheLista()
+void Game_Tipo20::PreencheLista()
 {
     lista = LeQuestoes<InfoGameTipo20>();
     temAudio = TemModoAudio("R");
     tempoCronoInicial = TempoCronometro(ControleLesson::ListaConteudoAtividade);
 }
 
-engine::Task<> Game_Tipo20::tempoDownload()
+engine::Task<bool> Game_Tipo20::BaixaMidia()
 {
     auto audios = BaixaGravacoesEm(lista, &InfoGameTipo20::Audio);
     if (!co_await audios)
-        co_return;
+        co_return false;
     auto imagens = BaixaImagensEm(lista, &InfoGameTipo20::Imagem, Midia::Jpeg);
-    if (!co_await imagens)
-        co_return;
-    cursor.lesson.Pronta();
-    conteudoRodada();
+    co_return co_await imagens;
 }
 
 // ---------------------------------------------------------------- a question
-void Game_Tipo20::conteudoRodada()
+void Game_Tipo20::MostraQuestao(const InfoGameTipo20& q)
 {
-    int atual = cursor.Atual();
-    if (atual < 0) {
-        cursor.lesson.Termina();
-        return;
-    }
     // Nothing is taken while the picture shows.
     ControleLesson::PodeClicar.fecha();
-    const auto& q = lista[static_cast<size_t>(atual)];
     if (BoxBotoes)
         BoxBotoes->set_shown(false);
     // Buttons beyond the record's answers are hidden rather than left with
     // an earlier question's answers.
     RotulaBotoes(BoxBotoes.get(), q.ListaResposta, Sobra::Esconde);
-    tempoCronometro();
-}
-
-void Game_Tipo20::tempoCronometro()
-{
-    int atual = cursor.Atual();
-    MostraFigura(ImagemRodada.get(), lista[static_cast<size_t>(atual)].Imagem);
+    MostraFigura(ImagemRodada.get(), q.Imagem);
     if (ImagemRodada)
         ImagemRodada->set_shown(true);
     if (CampoCrono)
@@ -101,30 +82,26 @@ engine::Task<> Game_Tipo20::tempoDesativa()
 
 void Game_Tipo20::TestarAcerto(engine::Node* btn)
 {
-    int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || !btn || atual < 0)
+    const InfoGameTipo20* q = Atual();
+    if (!ControleLesson::PodeClicar || !btn || !q)
         return;
     ControleLesson::PodeClicar.fecha();
-    const auto& q = lista[static_cast<size_t>(atual)];
-    bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
+    bool acertou = RespostaCerta(TextoDoBotao(btn), q->ListaResposta);
     if (acertou) {
         if (ImagemRodada)
             ImagemRodada->set_shown(true);
         cursor.MarcaRemover();
     }
-    auto segue = Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) { return temAudio && acertou ? lista[static_cast<size_t>(anterior)].Audio : nullptr; } });
-    cursor.lesson.Julga(atual, q.Pergunta, acertou, [this, segue](bool terminou) {
+    auto segue = Seguir(*this, cursor, k_esperaNovaTentativa, Proxima([this, acertou](int) {
+        const InfoGameTipo20* anterior = temAudio && acertou ? cursor.AnteriorDa(lista) : nullptr;
+        return anterior ? anterior->Audio : nullptr;
+    }));
+    cursor.lesson.Julga(cursor.Atual(), q->Pergunta, acertou, [this, segue](bool terminou) {
         // The buttons go with the question.
         if (terminou && BoxBotoes)
             BoxBotoes->set_shown(false);
         segue(terminou);
     });
-}
-
-void Game_Tipo20::Recomecar()
-{
-    cursor.Recomeca();
-    conteudoRodada();
 }
 
 }   // namespace app

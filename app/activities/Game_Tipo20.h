@@ -2,13 +2,13 @@
 // during a countdown; at zero the picture goes and the answer buttons come,
 // with the record's answers in random order, the first one right. A right
 // answer shows the picture again and, in activities with recordings, plays
-// the question's recording before the next question.
+// the question's recording before the next question. The recordings are
+// fetched before the pictures.
 //
-// Sections: records · bound fields · operations · own state
+// Sections: records · bound fields · operations · steps · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@ struct InfoGameTipo20 {
     std::shared_ptr<engine::Image> Imagem;
 };
 
-class Game_Tipo20 : public engine::Controller<Game_Tipo20> {
+class Game_Tipo20 : public AtividadeQuestao<Game_Tipo20, InfoGameTipo20> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo20>& b);
 
@@ -33,24 +33,23 @@ public:
     engine::NodeRef ImagemRodada;
     engine::NodeRef CampoCrono;
     engine::NodeRef BoxBotoes;   // hidden at start; its direct children are the answer buttons
-    engine::Event<> FuncaoRecomecar;
 
     // ------------------------------------------------------------ operations
     void TestarAcerto(engine::Node* btn);
-    void Recomecar();
-    void on_start() override;
+
+protected:
+    // ------------------------------------------------------------ steps
+    void PreparaCampos() override;
+    void PreencheLista() override;
+    bool TemMidia() const override { return true; }
+    engine::Task<bool> BaixaMidia() override;
+    void MostraQuestao(const InfoGameTipo20& q) override;
 
 private:
-    void preencheLista();
-    engine::Task<> tempoDownload();
-    void conteudoRodada();
-    void tempoCronometro();
     void fimPreview();
     engine::Task<> tempoDesativa();
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo20> lista;
-    CursorQuestao cursor;
     int tempoCronoInicial { 0 };
     bool temAudio { false };
 };
