@@ -4,10 +4,10 @@
 // record>, describes its fields after DescreveQuestao, and overrides the
 // steps it has:
 //
-//   on_start:  PreparaCampos, the restart registered, the gate closed
-//              when FechaNaCarga, PreencheLista, cursor over the records;
-//              TemMidia ? BaixaMidia : nothing, then the lesson shows
-//              the panels and IniciaQuestoes.
+//   on_start:  PreparaCampos, the restart registered (unless TemRecomecar
+//              says no), the gate closed when FechaNaCarga, PreencheLista,
+//              cursor over the records; TemMidia ? BaixaMidia : nothing,
+//              then the lesson shows the panels and IniciaQuestoes.
 //   IniciaQuestoes: by default the question at once (MostraAtual); a type
 //              with an opening step (a countdown) runs it, then MostraAtual.
 //   a question: LimpaQuestao, then MostraQuestao(current) or, with no
@@ -50,7 +50,8 @@ public:
     void on_start() override
     {
         PreparaCampos();
-        Lesson::RegistraRecomecar(this->node(), FuncaoRecomecar);
+        if (TemRecomecar())
+            Lesson::RegistraRecomecar(this->node(), FuncaoRecomecar);
         if (FechaNaCarga())
             ControleLesson::PodeClicar.fecha();
         PreencheLista();
@@ -69,6 +70,9 @@ protected:
     // ------------------------------------------------------------ steps for the types
     // Before anything else (bound fields into helpers).
     virtual void PreparaCampos() { }
+    // Whether a redo replays the review list here (false: the redo goes
+    // back to the menu, see Lesson::RefazerAtividade).
+    virtual bool TemRecomecar() const { return true; }
     // Whether the gate is shut from the start until a question opens it:
     // nothing is answered while the media load.
     virtual bool FechaNaCarga() const { return false; }
