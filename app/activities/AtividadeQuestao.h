@@ -76,8 +76,13 @@ protected:
     // Whether the gate is shut from the start until a question opens it:
     // nothing is answered while the media load.
     virtual bool FechaNaCarga() const { return false; }
-    // The records, from the lesson's content.
-    virtual void PreencheLista() { lista = LeQuestoes<Q>(); }
+    // The records, from the lesson's content. A record without the text
+    // question's fields has no default: its type reads its own.
+    virtual void PreencheLista()
+    {
+        if constexpr (requires(Q & q) { q.Pergunta; q.ListaResposta; q.RespostaCompleta; })
+            lista = LeQuestoes<Q>();
+    }
     // Whether media are fetched before the first question, and the chain
     // that fetches them (false: offline, the activity stays in loading).
     virtual bool TemMidia() const { return false; }
