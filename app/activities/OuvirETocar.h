@@ -5,26 +5,32 @@
 // are any: five questions are asked, and the lesson counts and scores five,
 // whatever the number of records.
 //
-// Sections: operations · own state
+// Sections: operations · steps · own state
 //
-// Each recording keeps the slot of its number: a failed download leaves
-// that question silent (still answerable) instead of moving every later
-// question onto the wrong recording. No restart is registered, so a redo
-// from the review panel goes back to the menu (see Lesson::RefazerAtividade).
+// On the question base: the gate stays shut while the recordings load, and
+// each question opens it and plays its recording. Each recording keeps the
+// slot of its number: a failed download leaves that question silent (still
+// answerable) instead of moving every later question onto the wrong
+// recording. No restart is registered, so a redo from the review panel goes
+// back to the menu (see Lesson::RefazerAtividade).
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
+#include "app/activities/AtividadeQuestao.h"
 #include "engine/Components.h"
 #include "engine/Design.h"
 
-#include <array>
 #include <memory>
 #include <string>
 
 namespace app {
 
+// One of the five questions: its recording, when it arrived.
+struct GravacaoOuvir {
+    std::shared_ptr<engine::AudioClip> Audio;
+};
+
 template<class T>
-class OuvirETocar : public engine::Controller<T> {
+class OuvirETocar : public AtividadeQuestao<T, GravacaoOuvir> {
 public:
     static constexpr int k_questoes = 5;
 
@@ -39,38 +45,18 @@ public:
     // ------------------------------------------------------------ operations
     void TocarSom()
     {
-        int r = Lesson::Rodada;
-        portao.Toca(r >= 0 && r < k_questoes ? listaAudio[static_cast<size_t>(r)] : nullptr);
+        const GravacaoOuvir* q = this->Atual();
+        portao.Toca(q ? q->Audio : nullptr);
     }
 
     void TestarAcerto(engine::Node* btn)
     {
         if (!ControleLesson::PodeClicar || !btn || !portao.Ouviu())
             return;
-        int rodada = Lesson::Rodada;
-        bool acerto = btn->name() == "Btn_" + std::to_string(rodada);
+        bool acerto = btn->name() == "Btn_" + std::to_string(Lesson::Rodada);
         if (acerto)
             Acinzenta(*btn);
-        cursor.lesson.Julga(rodada, "", acerto, Seguir(*this, cursor, 0, { [this] {
-            ControleLesson::PodeClicar.abre();
-            TocarSom();
-        } }));
-    }
-
-    void on_start() override
-    {
-        cursor.Preenche(k_questoes);
-        portao.Liga(this->node(), BtnSom);
-        // Nothing is played or answered while the recordings load.
-        ControleLesson::PodeClicar.fecha();
-        if (ControleLesson::ListaConteudoAtividade.empty()) {
-            cursor.lesson.Pronta();
-            cursor.lesson.Termina();
-            return;
-        }
-        if (Lesson* l = cursor.lesson.get())
-            l->QuantidadeQuestoes(k_questoes);
-        this->start(tempoDownloadAudio());
+        this->JulgaAtual("", acerto, 0, this->Proxima());
     }
 
     // The greyed-out look of a button pressed rightly.
@@ -79,7 +65,28 @@ public:
 
     // For tests and scripts.
     bool ClicouAudio() const { return portao.clicouAudio; }
-    const std::array<std::shared_ptr<engine::AudioClip>, k_questoes>& ListaAudio() const { return listaAudio; }
+
+protected:
+    // ------------------------------------------------------------ steps
+    bool TemRecomecar() const override { return false; }
+    void PreparaCampos() override { portao.Liga(this->node(), BtnSom); }
+    // Nothing is played or answered while the recordings load.
+    bool FechaNaCarga() const override { return true; }
+    // Five questions, or none without records (the activity ends).
+    void PreencheLista() override
+    {
+        this->lista.assign(ControleLesson::ListaConteudoAtividade.empty() ? 0 : k_questoes, {});
+        if (!this->lista.empty())
+            if (Lesson* l = Lesson::Atual())
+                l->QuantidadeQuestoes(k_questoes);
+    }
+    bool TemMidia() const override { return !this->lista.empty(); }
+    engine::Task<bool> BaixaMidia() override { return BaixaGravacoesEm(this->lista, &GravacaoOuvir::Audio); }
+    void MostraQuestao(const GravacaoOuvir&) override
+    {
+        ControleLesson::PodeClicar.abre();
+        TocarSom();
+    }
 
 private:
     static void Acinzenta(engine::Node& btn)
@@ -92,22 +99,8 @@ private:
             p->set_color(k_imagemCinza);
     }
 
-    engine::Task<> tempoDownloadAudio()
-    {
-        auto cadeia = BaixaGravacoes(k_questoes, "",
-            [this](int i, std::shared_ptr<engine::AudioClip> clip) { listaAudio[static_cast<size_t>(i)] = std::move(clip); });
-        // Offline: the popup is up and the activity stays in loading.
-        if (!co_await cadeia)
-            co_return;
-        cursor.lesson.Pronta();
-        ControleLesson::PodeClicar.abre();
-        TocarSom();
-    }
-
     // ------------------------------------------------------------ own state
-    std::array<std::shared_ptr<engine::AudioClip>, k_questoes> listaAudio;
-    PortaoEscuta portao;    // never closed again once the first recording started
-    CursorQuestao cursor;   // over the five questions
+    PortaoEscuta portao;   // never closed again once the first recording started
 };
 
 }   // namespace app
