@@ -1,23 +1,24 @@
-// Listen and touch a picture: what activity types 16 and 27 share. One
-// recording per record, the activity's numbered pictures, the question
-// cursor and the listen-first gate; each type lays out its own pictures
-// and says which one is right.
+// Listen and touch a picture: what activity types 16 and 27 share, on the
+// question base. One recording per record, the activity's numbered
+// pictures and the listen-first gate; each type prepares its picture slots,
+// lays out its pictures and says which one is right.
 //
-// Sections: reading and fetching · a question · judging · own state
+// Sections: bound fields · steps · a question · judging · own state
 //
 // A question's recording plays when it comes up and again from the sound
 // button; a picture counts only once the recording has started. A wrong
 // first answer may be followed at once (the pictures stay); an ended
-// question goes on after the pause.
+// question goes on after the pause. The media are fetched even without
+// records (the recordings, then the pictures), and only then does the
+// activity end.
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
+#include "app/activities/AtividadeQuestao.h"
 #include "app/activities/GradeFiguras.h"
 #include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 #include "engine/Design.h"
 
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,36 +26,47 @@
 namespace app {
 
 // Info: a record with ListaResposta and Audio.
-template<class Info>
-class EscutaFiguras {
+template<class T, class Info>
+class EscutaFiguras : public AtividadeQuestao<T, Info> {
+    using Base = AtividadeQuestao<T, Info>;
+
 public:
-    // ------------------------------------------------------------ reading and fetching
-    // One question per record, in record order, with its answer items. The
-    // picture slots are the type's to prepare (listaImg.Prepara).
-    void Preenche()
+    // ------------------------------------------------------------ bound fields
+    engine::NodeRef BoxBotoes;      // grid of the picture buttons
+    engine::NodeRef ModeloBtnImg;   // template of one picture button
+    engine::NodeRef BtnAudio;       // plays the current recording again
+
+    static void Descreve(engine::ControllerBuilder<T>& b)
     {
-        lista.clear();
+        Base::DescreveQuestao(b);
+        b.field("BoxBotoes", &T::BoxBotoes).field("ModeloBtnImg", &T::ModeloBtnImg).field("BtnAudio", &T::BtnAudio);
+    }
+
+protected:
+    // ------------------------------------------------------------ steps
+    void PreparaCampos() override
+    {
+        portao.Liga(this->node(), BtnAudio);
+        if (auto* b = BtnAudio ? BtnAudio->get<engine::Button>() : nullptr)
+            b->on_click.add([this] { Toca(); });
+    }
+    // One question per record, in record order, with its answer items. The
+    // type's override prepares the picture slots (listaImg.Prepara) after it.
+    void PreencheLista() override
+    {
+        this->lista.clear();
         for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
             Info q;
             q.ListaResposta = RegistroAtividade(texto).ListaRespostas();
-            lista.push_back(std::move(q));
+            this->lista.push_back(std::move(q));
         }
-        cursor.Preenche(static_cast<int>(lista.size()));
     }
-
-    // The sound button on `btn` plays the current recording again.
-    void LigaSom(engine::Node* dono, const engine::NodeRef& btn)
-    {
-        portao.Liga(dono, btn);
-        if (auto* b = btn ? btn->get<engine::Button>() : nullptr)
-            b->on_click.add([this] { Toca(); });
-    }
-
+    bool TemMidia() const override { return true; }
     // The recordings, then the pictures of every slot; false when going
     // offline stopped the chain (its popup is up).
-    engine::Task<bool> Baixa()
+    engine::Task<bool> BaixaMidia() override
     {
-        auto audios = BaixaGravacoesEm(lista, &Info::Audio);
+        auto audios = BaixaGravacoesEm(this->lista, &Info::Audio);
         if (!co_await audios)
             co_return false;
         auto imagens = BaixaImagens(listaImg.Quantidade(), Midia::Png, [this](int i, std::shared_ptr<engine::Image> img) {
@@ -65,13 +77,6 @@ public:
     }
 
     // ------------------------------------------------------------ a question
-    // The current question's record; none past the end.
-    const Info* Atual() const
-    {
-        int a = cursor.Atual();
-        return a >= 0 && a < static_cast<int>(lista.size()) ? &lista[static_cast<size_t>(a)] : nullptr;
-    }
-
     // The question is up: answers wait for its recording, which starts now.
     void Abre()
     {
@@ -82,29 +87,27 @@ public:
 
     void Toca()
     {
-        const Info* q = Atual();
+        const Info* q = this->Atual();
         if (ControleLesson::PodeClicar && q)
             portao.Toca(q->Audio);
     }
 
     // ------------------------------------------------------------ judging
     // A picture touched now counts.
-    bool Aceita() { return ControleLesson::PodeClicar && Atual() && portao.Ouviu(); }
+    bool Aceita() { return ControleLesson::PodeClicar && this->Atual() && portao.Ouviu(); }
 
-    // Judges the current question; after an ended one and the pause,
-    // `proxima` shows the next (the pause runs in `dono`).
-    void Responde(engine::Component& dono, bool acertou, std::function<void()> proxima)
+    // Judges the current question; an ended one goes on to the next after
+    // the pause.
+    void Responde(bool acertou)
     {
         ControleLesson::PodeClicar.fecha();
         if (acertou)
-            cursor.MarcaRemover();
-        cursor.lesson.Julga(cursor.Atual(), "", acertou, Seguir(dono, cursor, 0, { std::move(proxima) }));
+            this->cursor.MarcaRemover();
+        this->JulgaAtual("", acertou, 0, this->Proxima());
     }
 
     // ------------------------------------------------------------ own state
-    std::vector<Info> lista;
     ConjuntoFiguras listaImg;
-    CursorQuestao cursor;
     PortaoEscuta portao;
 };
 

@@ -3,19 +3,11 @@
 #include "engine/Components.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
 AULA_CONTROLLER(Game_Tipo16);
-
-void Game_Tipo16::describe(engine::ControllerBuilder<Game_Tipo16>& b)
-{
-    b.field("BoxBotoes", &Game_Tipo16::BoxBotoes)
-        .field("ModeloBtnImg", &Game_Tipo16::ModeloBtnImg)
-        .field("BtnAudio", &Game_Tipo16::BtnAudio)
-        .event("FuncaoRecomecar", &Game_Tipo16::FuncaoRecomecar);
-    b.op("Recomecar", &Game_Tipo16::Recomecar);
-}
 
 // ---------------------------------------------------------------- rules
 bool Game_Tipo16::FormaCompartilhada(const std::vector<InfoTipo16>& lista)
@@ -54,48 +46,50 @@ std::vector<Game_Tipo16::FiguraQuestao> Game_Tipo16::FigurasDaQuestao(const Conj
     return out;
 }
 
-// ---------------------------------------------------------------- start-up
-void Game_Tipo16::on_start()
+// ---------------------------------------------------------------- steps
+void Game_Tipo16::PreencheLista()
 {
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    escuta.LigaSom(node(), BtnAudio);
-    preencheLista();
-    start(tempoDownload());
-}
-
-void Game_Tipo16::preencheLista()
-{
-    escuta.Preenche();
+    EscutaFiguras::PreencheLista();
     int qntImg = QuantidadeFiguras(ControleLesson::ListaConteudoAtividade);
     // Shared pictures answer question n with picture n + 1: every question
     // gets a slot, at worst the "no picture" tile.
-    if (FormaCompartilhada(escuta.lista))
-        qntImg = std::max(qntImg, static_cast<int>(escuta.lista.size()));
-    escuta.listaImg.Prepara(qntImg);
+    if (FormaCompartilhada(lista))
+        qntImg = std::max(qntImg, static_cast<int>(lista.size()));
+    listaImg.Prepara(qntImg);
 }
 
-engine::Task<> Game_Tipo16::tempoDownload()
+engine::Task<bool> Game_Tipo16::BaixaMidia()
 {
-    auto baixa = escuta.Baixa();
-    if (!co_await baixa)
-        co_return;
-    Pronto();
+    auto baixa = EscutaFiguras::BaixaMidia();
+    bool chegou = co_await baixa;
+    // The pictures are laid out as they come, before the panels show.
+    if (chegou)
+        colocaPrimeira();
+    co_return chegou;
 }
 
-void Game_Tipo16::Pronto()
+void Game_Tipo16::colocaPrimeira()
 {
-    if (escuta.lista.empty()) {
-        escuta.cursor.lesson.Pronta();
-        escuta.cursor.lesson.Termina();
+    const InfoTipo16* q = Atual();
+    if (!q)
         return;
-    }
     if (TodasImgs()) {
         colocarImagens();
-        escuta.cursor.lesson.Pronta();
-        conteudoRodada();
         return;
     }
-    colocarImagensRodada(true);
+    colocarImagensRodada(*q);
+    primeiraPosta = true;
+}
+
+void Game_Tipo16::MostraQuestao(const InfoTipo16& q)
+{
+    // A single-item record keeps the pictures of the question before.
+    bool posta = std::exchange(primeiraPosta, false);
+    if (!posta && !TodasImgs() && q.ListaResposta.size() > 1) {
+        LimpaFilhos(BoxBotoes.get());
+        colocarImagensRodada(q);
+    }
+    Abre();
 }
 
 // ---------------------------------------------------------------- layout
@@ -103,17 +97,15 @@ void Game_Tipo16::colocarImagens()
 {
     if (!BoxBotoes || !ModeloBtnImg)
         return;
-    const ConjuntoFiguras& set = escuta.listaImg;
+    const ConjuntoFiguras& set = listaImg;
     for (int32_t i : OrdemEmbaralhada(set.Quantidade()))
         CriaBotaoFigura(*ModeloBtnImg, *BoxBotoes, "Figura_" + std::to_string(i + 1), set[i].Img, [this, i] { testarAcerto(i); });
 }
 
-void Game_Tipo16::colocarImagensRodada(bool primeira)
+void Game_Tipo16::colocarImagensRodada(const InfoTipo16& q)
 {
-    if (!primeira)
-        LimpaFilhos(BoxBotoes.get());
     if (auto* g = BoxBotoes ? BoxBotoes->get<engine::GridLayout>() : nullptr) {
-        AjusteGrade a = GradeDe(static_cast<int>(escuta.lista.front().ListaResposta.size()));
+        AjusteGrade a = GradeDe(static_cast<int>(lista.front().ListaResposta.size()));
         if (a.esquerda)
             g->padding.left = *a.esquerda;
         if (a.topo)
@@ -122,55 +114,32 @@ void Game_Tipo16::colocarImagensRodada(bool primeira)
             g->columns = *a.colunas;
         BoxBotoes->mark_dirty();
     }
-    const InfoTipo16* q = escuta.Atual();
-    if (BoxBotoes && ModeloBtnImg && q) {
-        const ConjuntoFiguras& set = escuta.listaImg;
-        auto figuras = FigurasDaQuestao(set, q->ListaResposta);
-        for (int32_t k : OrdemEmbaralhada(static_cast<int>(figuras.size()))) {
-            const FiguraQuestao& f = figuras[static_cast<size_t>(k)];
-            int numero = set.PorNome(f.Str);
-            std::string nome = numero >= 0 ? "Figura_" + std::to_string(numero + 1) : "Figura_" + f.Str;
-            std::string str = f.Str;
-            CriaBotaoFigura(*ModeloBtnImg, *BoxBotoes, nome, f.Img, [this, str] { testarAcerto2(str); });
-        }
-    }
-    if (primeira) {
-        escuta.cursor.lesson.Pronta();
-        escuta.Abre();
-    }
-}
-
-// ---------------------------------------------------------------- a question
-void Game_Tipo16::conteudoRodada()
-{
-    const InfoTipo16* q = escuta.Atual();
-    if (!q) {
-        escuta.cursor.lesson.Termina();
+    if (!BoxBotoes || !ModeloBtnImg)
         return;
+    const ConjuntoFiguras& set = listaImg;
+    auto figuras = FigurasDaQuestao(set, q.ListaResposta);
+    for (int32_t k : OrdemEmbaralhada(static_cast<int>(figuras.size()))) {
+        const FiguraQuestao& f = figuras[static_cast<size_t>(k)];
+        int numero = set.PorNome(f.Str);
+        std::string nome = numero >= 0 ? "Figura_" + std::to_string(numero + 1) : "Figura_" + f.Str;
+        std::string str = f.Str;
+        CriaBotaoFigura(*ModeloBtnImg, *BoxBotoes, nome, f.Img, [this, str] { testarAcerto2(str); });
     }
-    if (!TodasImgs() && q->ListaResposta.size() > 1)
-        colocarImagensRodada(false);
-    escuta.Abre();
 }
 
+// ---------------------------------------------------------------- judging
 void Game_Tipo16::testarAcerto(int id)
 {
-    if (escuta.Aceita())
-        escuta.Responde(*this, id == escuta.cursor.Atual(), [this] { conteudoRodada(); });
+    if (Aceita())
+        Responde(id == cursor.Atual());
 }
 
 void Game_Tipo16::testarAcerto2(const std::string& nome)
 {
-    if (escuta.Aceita()) {
-        const auto& itens = escuta.Atual()->ListaResposta;
-        escuta.Responde(*this, !itens.empty() && nome == itens.front(), [this] { conteudoRodada(); });
+    if (Aceita()) {
+        const auto& itens = Atual()->ListaResposta;
+        Responde(!itens.empty() && nome == itens.front());
     }
-}
-
-void Game_Tipo16::Recomecar()
-{
-    escuta.cursor.Recomeca();
-    conteudoRodada();
 }
 
 }   // namespace app

@@ -1,11 +1,11 @@
-// Activity type 16: listen and touch the picture. Each question plays its
-// recording and shows pictures as buttons. Two forms, chosen once from the
-// first record: with fewer than two answer items the activity's pictures
-// are laid out once and stay (question n is answered by picture n + 1);
-// otherwise each record names its pictures, the first one right, and they
-// are laid out afresh for every question.
+// Activity type 16: listen and touch the picture (see EscutaFiguras). Two
+// forms, chosen once from the first record: with fewer than two answer
+// items the activity's pictures are laid out once, before the first
+// question, and stay (question n is answered by picture n + 1); otherwise
+// each record names its pictures, the first one right, and they are laid
+// out afresh for every question (the first one's before the panels show).
 //
-// Sections: records · bound fields · rules · operations · own state
+// Sections: records · rules · steps · own state
 #pragma once
 
 #include "app/activities/EscutaFiguras.h"
@@ -24,15 +24,9 @@ struct InfoTipo16 {
     std::shared_ptr<engine::AudioClip> Audio;
 };
 
-class Game_Tipo16 : public engine::Controller<Game_Tipo16> {
+class Game_Tipo16 : public EscutaFiguras<Game_Tipo16, InfoTipo16> {
 public:
-    static void describe(engine::ControllerBuilder<Game_Tipo16>& b);
-
-    // ------------------------------------------------------------ bound fields
-    engine::NodeRef BoxBotoes;      // grid of the picture buttons
-    engine::NodeRef ModeloBtnImg;   // template of one picture button
-    engine::NodeRef BtnAudio;
-    engine::Event<> FuncaoRecomecar;
+    static void describe(engine::ControllerBuilder<Game_Tipo16>& b) { Descreve(b); }
 
     // ------------------------------------------------------------ rules
     // Shared pictures when the first record has fewer than two answer items.
@@ -54,25 +48,24 @@ public:
     };
     static std::vector<FiguraQuestao> FigurasDaQuestao(const ConjuntoFiguras& set, const std::vector<std::string>& itens);
 
-    // ------------------------------------------------------------ operations
-    void Recomecar();
-    void on_start() override;
-
     // For tests.
-    bool TodasImgs() const { return FormaCompartilhada(escuta.lista); }
+    bool TodasImgs() const { return FormaCompartilhada(lista); }
+
+protected:
+    // ------------------------------------------------------------ steps
+    void PreencheLista() override;
+    engine::Task<bool> BaixaMidia() override;
+    void MostraQuestao(const InfoTipo16& q) override;
 
 private:
-    void preencheLista();
-    engine::Task<> tempoDownload();
-    void Pronto();
+    void colocaPrimeira();
     void colocarImagens();
-    void colocarImagensRodada(bool primeira);
-    void conteudoRodada();
+    void colocarImagensRodada(const InfoTipo16& q);
     void testarAcerto(int id);
     void testarAcerto2(const std::string& nome);
 
     // ------------------------------------------------------------ own state
-    EscutaFiguras<InfoTipo16> escuta;
+    bool primeiraPosta { false };   // the first question's pictures are up already
 };
 
 }   // namespace app

@@ -10,11 +10,8 @@ AULA_CONTROLLER(Game_Tipo27);
 
 void Game_Tipo27::describe(engine::ControllerBuilder<Game_Tipo27>& b)
 {
-    b.field("BoxBotoes", &Game_Tipo27::BoxBotoes)
-        .field("ModeloBtnImg", &Game_Tipo27::ModeloBtnImg)
-        .field("BtnAudio", &Game_Tipo27::BtnAudio)
-        .event("FuncaoRecomecar", &Game_Tipo27::FuncaoRecomecar);
-    b.op("Recomecar", &Game_Tipo27::Recomecar).op("testarAcerto", &Game_Tipo27::testarAcerto);
+    Descreve(b);
+    b.op("testarAcerto", &Game_Tipo27::testarAcerto);
 }
 
 // ---------------------------------------------------------------- rules
@@ -35,47 +32,26 @@ std::vector<int> Game_Tipo27::EscolheFiguras(const ConjuntoFiguras& set, int pro
     return out;
 }
 
-// ---------------------------------------------------------------- start-up
-void Game_Tipo27::on_start()
+// ---------------------------------------------------------------- steps
+void Game_Tipo27::PreencheLista()
 {
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    escuta.LigaSom(node(), BtnAudio);
-    preencheLista();
-    start(tempoDownload());
-}
-
-void Game_Tipo27::preencheLista()
-{
-    escuta.Preenche();
+    EscutaFiguras::PreencheLista();
     // Every question has its own picture slot, at worst the tile.
-    escuta.listaImg.Prepara(std::max(QuantidadeFiguras(ControleLesson::ListaConteudoAtividade), static_cast<int>(escuta.lista.size())));
+    listaImg.Prepara(std::max(QuantidadeFiguras(ControleLesson::ListaConteudoAtividade), static_cast<int>(lista.size())));
 }
 
-engine::Task<> Game_Tipo27::tempoDownload()
+void Game_Tipo27::MostraQuestao(const InfoTipo27&)
 {
-    auto baixa = escuta.Baixa();
-    if (!co_await baixa)
-        co_return;
-    escuta.cursor.lesson.Pronta();
-    conteudoRodada();
+    LimpaFilhos(BoxBotoes.get());
+    colocarImagens();
+    Abre();
 }
 
 // ---------------------------------------------------------------- a question
-void Game_Tipo27::conteudoRodada()
-{
-    if (!escuta.Atual()) {
-        escuta.cursor.lesson.Termina();
-        return;
-    }
-    LimpaFilhos(BoxBotoes.get());
-    colocarImagens();
-    escuta.Abre();
-}
-
 void Game_Tipo27::colocarImagens()
 {
-    const ConjuntoFiguras& set = escuta.listaImg;
-    figurasQuestao = EscolheFiguras(set, escuta.cursor.Atual(), OrdemEmbaralhada(set.Quantidade()));
+    const ConjuntoFiguras& set = listaImg;
+    figurasQuestao = EscolheFiguras(set, cursor.Atual(), OrdemEmbaralhada(set.Quantidade()));
     if (!BoxBotoes || !ModeloBtnImg)
         return;
     for (int32_t k : OrdemEmbaralhada(static_cast<int>(figurasQuestao.size()))) {
@@ -86,14 +62,8 @@ void Game_Tipo27::colocarImagens()
 
 void Game_Tipo27::testarAcerto(int indice)
 {
-    if (escuta.Aceita() && indice >= 0 && indice < static_cast<int>(figurasQuestao.size()))
-        escuta.Responde(*this, indice == 0, [this] { conteudoRodada(); });
-}
-
-void Game_Tipo27::Recomecar()
-{
-    escuta.cursor.Recomeca();
-    conteudoRodada();
+    if (Aceita() && indice >= 0 && indice < static_cast<int>(figurasQuestao.size()))
+        Responde(indice == 0);
 }
 
 }   // namespace app

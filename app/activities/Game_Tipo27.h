@@ -1,9 +1,9 @@
-// Activity type 27: listen and touch the picture, four pictures a question.
-// Each question plays its recording and shows, in random order, its own
-// picture (picture n + 1 for question n) and three other pictures of the
-// activity chosen at random.
+// Activity type 27: listen and touch the picture, four pictures a question
+// (see EscutaFiguras). Each question plays its recording and shows, in
+// random order, its own picture (picture n + 1 for question n) and three
+// other pictures of the activity chosen at random.
 //
-// Sections: records · bound fields · rules · operations · own state
+// Sections: records · rules · operations · steps · own state
 #pragma once
 
 #include "app/activities/EscutaFiguras.h"
@@ -21,15 +21,9 @@ struct InfoTipo27 {
     std::shared_ptr<engine::AudioClip> Audio;
 };
 
-class Game_Tipo27 : public engine::Controller<Game_Tipo27> {
+class Game_Tipo27 : public EscutaFiguras<Game_Tipo27, InfoTipo27> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo27>& b);
-
-    // ------------------------------------------------------------ bound fields
-    engine::NodeRef BoxBotoes;
-    engine::NodeRef ModeloBtnImg;
-    engine::NodeRef BtnAudio;
-    engine::Event<> FuncaoRecomecar;
 
     static constexpr int k_figurasPorQuestao = 4;
 
@@ -40,23 +34,22 @@ public:
     static std::vector<int> EscolheFiguras(const ConjuntoFiguras& set, int propria, const std::vector<int32_t>& embaralhados);
 
     // ------------------------------------------------------------ operations
-    void Recomecar();
     // The check of the picture at `indice` of the question's pictures (0 is
     // the record's own), as its button runs it.
     void testarAcerto(int indice);
-    void on_start() override;
 
     // For tests.
     const std::vector<int>& FigurasDaQuestao() const { return figurasQuestao; }
 
+protected:
+    // ------------------------------------------------------------ steps
+    void PreencheLista() override;
+    void MostraQuestao(const InfoTipo27& q) override;
+
 private:
-    void preencheLista();
-    engine::Task<> tempoDownload();
-    void conteudoRodada();
     void colocarImagens();
 
     // ------------------------------------------------------------ own state
-    EscutaFiguras<InfoTipo27> escuta;
     std::vector<int> figurasQuestao;   // slots of the question's pictures, its own first
 };
 
