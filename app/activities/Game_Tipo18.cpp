@@ -10,11 +10,11 @@ AULA_CONTROLLER(Game_Tipo18);
 
 void Game_Tipo18::describe(engine::ControllerBuilder<Game_Tipo18>& b)
 {
+    DescreveQuestao(b);
     b.list("ListaBotoes", &Game_Tipo18::ListaBotoes)
         .field("BoxBotoes", &Game_Tipo18::BoxBotoes)
-        .field("BtnAudio", &Game_Tipo18::BtnAudio)
-        .event("FuncaoRecomecar", &Game_Tipo18::FuncaoRecomecar);
-    b.op("TestarAcerto", &Game_Tipo18::TestarAcerto).op("Recomecar", &Game_Tipo18::Recomecar);
+        .field("BtnAudio", &Game_Tipo18::BtnAudio);
+    b.op("TestarAcerto", &Game_Tipo18::TestarAcerto);
 }
 
 bool Game_Tipo18::Confere(const std::string& legenda, const std::vector<std::string>& itens)
@@ -22,10 +22,9 @@ bool Game_Tipo18::Confere(const std::string& legenda, const std::vector<std::str
     return !itens.empty() && MaiusculasUnicode(itens.front()) == MaiusculasUnicode(legenda);
 }
 
-// ---------------------------------------------------------------- start-up
-void Game_Tipo18::on_start()
+// ---------------------------------------------------------------- steps
+void Game_Tipo18::PreparaCampos()
 {
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     portao.Liga(node(), BtnAudio);
     if (auto* b = BtnAudio ? BtnAudio->get<engine::Button>() : nullptr)
         b->on_click.add([this] { tocarAudio(); });
@@ -33,68 +32,51 @@ void Game_Tipo18::on_start()
         EscreveTexto(ListaBotoes[0].get(), k_verdadeiro);
         EscreveTexto(ListaBotoes[1].get(), k_falso);
     }
-    preencheLista();
-    cursor.Preenche(static_cast<int>(lista.size()));
-    start(tempoDownload());
 }
 
-void Game_Tipo18::preencheLista()
+void Game_Tipo18::PreencheLista()
 {
     lista.clear();
     for (const auto& texto : ControleLesson::ListaConteudoAtividade)
         lista.push_back({ RegistroAtividade(texto).ListaRespostas(), nullptr, nullptr });
 }
 
-engine::Task<> Game_Tipo18::tempoDownload()
+engine::Task<bool> Game_Tipo18::BaixaMidia()
 {
     auto audios = BaixaGravacoesEm(lista, &InfoTipo18::Audio);
     if (!co_await audios)
-        co_return;
+        co_return false;
     auto imagens = BaixaImagensEm(lista, &InfoTipo18::Imagem, Midia::Png);
-    if (!co_await imagens)
-        co_return;
-    cursor.lesson.Pronta();
-    conteudoRodada();
+    bool chegou = co_await imagens;
+    co_return chegou;
 }
 
-// ---------------------------------------------------------------- a question
-void Game_Tipo18::conteudoRodada()
+void Game_Tipo18::MostraQuestao(const InfoTipo18& q)
 {
-    int atual = cursor.Atual();
-    if (atual < 0) {
-        cursor.lesson.Termina();
-        return;
-    }
-    MostraImgLesson(BoxBotoes.get(), lista[static_cast<size_t>(atual)].Imagem);
+    MostraImgLesson(BoxBotoes.get(), q.Imagem);
     portao.Fecha();
     ControleLesson::PodeClicar.abre();
     tocarAudio();
 }
 
+// ---------------------------------------------------------------- operations
 void Game_Tipo18::tocarAudio()
 {
-    int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || atual < 0)
-        return;
-    portao.Toca(lista[static_cast<size_t>(atual)].Audio);
+    const InfoTipo18* q = Atual();
+    if (ControleLesson::PodeClicar && q)
+        portao.Toca(q->Audio);
 }
 
 void Game_Tipo18::TestarAcerto(engine::Node* btn)
 {
-    int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || !btn || atual < 0 || !portao.Ouviu())
+    const InfoTipo18* q = Atual();
+    if (!ControleLesson::PodeClicar || !btn || !q || !portao.Ouviu())
         return;
     ControleLesson::PodeClicar.fecha();
-    bool acertou = Confere(TextoDoBotao(btn), lista[static_cast<size_t>(atual)].ListaResposta);
+    bool acertou = Confere(TextoDoBotao(btn), q->ListaResposta);
     if (acertou)
         cursor.MarcaRemover();
-    cursor.lesson.Julga(atual, "", acertou, Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); } }));
-}
-
-void Game_Tipo18::Recomecar()
-{
-    cursor.Recomeca();
-    conteudoRodada();
+    JulgaAtual("", acertou, k_esperaNovaTentativa, Proxima());
 }
 
 }   // namespace app

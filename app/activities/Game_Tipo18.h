@@ -1,12 +1,14 @@
-// Activity type 18: listen, then true or false. Each question plays its
-// recording when it comes up (and again from the sound button), may show a
-// picture, and offers a true and a false button; the caption of the button
-// pressed must match the record's first answer item, letter case aside.
+// Activity type 18: listen, then true or false, on the question base. Each
+// question plays its recording when it comes up (and again from the sound
+// button), may show a picture, and offers a true and a false button; the
+// caption of the button pressed must match the record's first answer item,
+// letter case aside. The recordings, then the pictures, are fetched even
+// without records; a wrong first answer is taken again after the retry wait.
 //
-// Sections: records · bound fields · rules · operations · own state
+// Sections: records · bound fields · rules · operations · steps · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
+#include "app/activities/AtividadeQuestao.h"
 #include "engine/Design.h"
 
 #include <memory>
@@ -22,7 +24,7 @@ struct InfoTipo18 {
     std::shared_ptr<engine::Image> Imagem;
 };
 
-class Game_Tipo18 : public engine::Controller<Game_Tipo18> {
+class Game_Tipo18 : public AtividadeQuestao<Game_Tipo18, InfoTipo18> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo18>& b);
 
@@ -30,7 +32,6 @@ public:
     std::vector<engine::NodeRef> ListaBotoes;   // 0 true, 1 false
     engine::NodeRef BoxBotoes;                  // the question's elements; "ImgLesson" shows its picture
     engine::NodeRef BtnAudio;
-    engine::Event<> FuncaoRecomecar;
 
     static constexpr const char* k_verdadeiro = "Verdadero";
     static constexpr const char* k_falso = "Falso";
@@ -41,18 +42,19 @@ public:
 
     // ------------------------------------------------------------ operations
     void TestarAcerto(engine::Node* btn);
-    void Recomecar();
-    void on_start() override;
+
+protected:
+    // ------------------------------------------------------------ steps
+    void PreparaCampos() override;
+    void PreencheLista() override;
+    bool TemMidia() const override { return true; }
+    engine::Task<bool> BaixaMidia() override;
+    void MostraQuestao(const InfoTipo18& q) override;
 
 private:
-    void preencheLista();
-    engine::Task<> tempoDownload();
-    void conteudoRodada();
     void tocarAudio();
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoTipo18> lista;
-    CursorQuestao cursor;
     PortaoEscuta portao;
 };
 
