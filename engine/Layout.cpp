@@ -30,7 +30,9 @@ float canvas_scale(const ScreenScaler& s, Vec2 vp)
 Vec2 align_fraction(ChildAlign a)
 {
     int i = static_cast<int>(a);
-    return { static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f };
+    int column = i % 3;
+    int row = i / 3;
+    return { static_cast<float>(column) * 0.5f, static_cast<float>(row) * 0.5f };
 }
 
 // A node's size in its parent's units.
