@@ -112,6 +112,24 @@ engine::Task<bool> BaixaImagensEm(std::vector<Q>& lista, std::shared_ptr<engine:
         [&lista, campo](int i, std::shared_ptr<engine::Image> img) { lista[static_cast<size_t>(i)].*campo = std::move(img); });
 }
 
+// The question recordings of every record into `pergunta`, then, with
+// `comRespostas` ("P/R" activities), the answer recordings ("_R") into
+// `resposta`. False as soon as a chain stops (offline).
+template<class Q, class B>
+engine::Task<bool> BaixaPerguntasERespostas(std::vector<Q>& lista, std::shared_ptr<engine::AudioClip> B::*pergunta,
+    std::shared_ptr<engine::AudioClip> B::*resposta, bool comRespostas)
+{
+    auto perguntas = BaixaGravacoesEm(lista, pergunta);
+    if (!co_await perguntas)
+        co_return false;
+    if (comRespostas) {
+        auto respostas = BaixaGravacoesEm(lista, resposta, "_R");
+        if (!co_await respostas)
+            co_return false;
+    }
+    co_return true;
+}
+
 // ---------------------------------------------------------------- the lesson and the question cursor
 // The lesson an activity runs in, taken once when the activity starts rather
 // than looked up on every use. Held weakly: none once the lesson's node is
