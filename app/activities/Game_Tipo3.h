@@ -1,16 +1,20 @@
 // Activity type 3: listen, then choose. Each question shows its text, plays
 // its recording half a second after it opens and offers the record's
 // options on buttons in a fresh random order; an answer counts only once
-// the recording has been started, and not while it plays. The first option
-// is the right one. A right answer shows the complete answer text and, in
-// activities with answer recordings ("P/R"), plays the answer recording
-// before the next question.
+// the recording has been started, and not while it plays (PortaoEscuta).
+// The first option is the right one. A right answer shows the complete
+// answer text and, in activities with answer recordings ("P/R"), plays the
+// answer recording before the next question. A first wrong answer gets a
+// second chance without listening again.
 //
-// Sections: records · bound fields · operations · own state
+// On AtividadeQuestao: the gate stays closed while the media load
+// (FechaNaCarga), the media come in two phases (BaixaMidia); the type owns
+// the listen-first gate, the delayed recording and its judging.
+//
+// Sections: records · bound fields · operations · steps · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +31,7 @@ struct InfoGameTipo3 {
     std::string RespostaCompleta;
 };
 
-class Game_Tipo3 : public engine::Controller<Game_Tipo3> {
+class Game_Tipo3 : public AtividadeQuestao<Game_Tipo3, InfoGameTipo3> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo3>& b);
 
@@ -35,7 +39,6 @@ public:
     engine::NodeRef BoxBotoes;   // its direct children are the answer buttons
     engine::NodeRef CampoPergunta;
     engine::NodeRef BtnSom;   // the speaker
-    engine::Event<> FuncaoRecomecar;
 
     static constexpr double k_esperaSom = 0.5;
 
@@ -43,25 +46,26 @@ public:
     void SelecionaResp(engine::Node* button);
     void Check();
     void TocaSom();
-    void Recomecar();
-
-    void on_start() override;
 
     // For tests and scripts.
-    const std::vector<InfoGameTipo3>& Lista() const { return lista; }
     bool TemAudioPR() const { return temAudioPR; }
     bool ClicouAudio() const { return portao.clicouAudio; }
     const PortaoEscuta& Portao() const { return portao; }
 
+protected:
+    // ------------------------------------------------------------ steps
+    void PreparaCampos() override;
+    bool FechaNaCarga() const override { return true; }
+    void PreencheLista() override;
+    bool TemMidia() const override { return true; }
+    engine::Task<bool> BaixaMidia() override;
+    void LimpaQuestao() override;
+    void MostraQuestao(const InfoGameTipo3& q) override;
+
 private:
-    engine::Task<> tempoDownloadAudio();
-    void Pronto();
-    void conteudoRodada();
     engine::Task<> tempoSom();
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo3> lista;
-    CursorQuestao cursor;
     std::string respSelecionada;
     PortaoEscuta portao;
     bool temAudioPR { false };
