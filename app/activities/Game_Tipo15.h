@@ -4,11 +4,13 @@
 // question text, and nothing on the panel changes after an answer: the
 // lesson's feedback is all the student sees.
 //
-// Sections: records · bound fields · operations · own state
+// On AtividadeQuestao: the gate stays closed while the pictures load
+// (FechaNaCarga); the type owns the stack's top inset and its judging.
+//
+// Sections: records · bound fields · operations · steps
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
 #include <memory>
 #include <string>
@@ -24,36 +26,30 @@ struct InfoGameTipo15 {
     std::shared_ptr<engine::Image> Imagem;
 };
 
-class Game_Tipo15 : public engine::Controller<Game_Tipo15> {
+class Game_Tipo15 : public AtividadeQuestao<Game_Tipo15, InfoGameTipo15> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo15>& b);
 
     // ------------------------------------------------------------ bound fields
     engine::NodeRef ImgLesson;
     engine::NodeRef BoxBotoes;   // its direct children are the answer buttons; carries a VerticalLayout
-    engine::Event<> FuncaoRecomecar;
 
     // Top inset of the stack when the question leaves buttons unused.
     static constexpr float k_recuoSobra = 134;
 
     // ------------------------------------------------------------ operations
     void CliqueResp(engine::Node* btn);
-    void Recomecar();
 
-    void on_start() override;
-
-    // For tests and scripts.
-    const std::vector<InfoGameTipo15>& Lista() const { return lista; }
+protected:
+    // ------------------------------------------------------------ steps
+    bool FechaNaCarga() const override { return true; }
+    bool TemMidia() const override { return true; }
+    engine::Task<bool> BaixaMidia() override;
+    void LimpaQuestao() override;
+    void MostraQuestao(const InfoGameTipo15& q) override;
 
 private:
-    engine::Task<> tempoDownloadImg();
-    void Pronto();
-    void conteudoRodada();
     void RecuoTopo(float recuo);
-
-    // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo15> lista;
-    CursorQuestao cursor;
 };
 
 }   // namespace app
