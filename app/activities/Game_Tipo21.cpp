@@ -9,12 +9,12 @@ AULA_CONTROLLER(Game_Tipo21);
 
 void Game_Tipo21::describe(engine::ControllerBuilder<Game_Tipo21>& b)
 {
+    DescreveQuestao(b);
     b.field("BoxBotoes", &Game_Tipo21::BoxBotoes)
         .field("BtnModelo", &Game_Tipo21::BtnModelo)
         .field("CampoPergunta", &Game_Tipo21::CampoPergunta)
-        .field("BtnSom", &Game_Tipo21::BtnSom)
-        .event("FuncaoRecomecar", &Game_Tipo21::FuncaoRecomecar);
-    b.op("TocaSom", &Game_Tipo21::TocaSom).op("Recomecar", &Game_Tipo21::Recomecar);
+        .field("BtnSom", &Game_Tipo21::BtnSom);
+    b.op("TocaSom", &Game_Tipo21::TocaSom);
 }
 
 std::string Game_Tipo21::Legenda(const std::string& idLivro, int indice)
@@ -24,33 +24,17 @@ std::string Game_Tipo21::Legenda(const std::string& idLivro, int indice)
 }
 
 // ---------------------------------------------------------------- start-up
-void Game_Tipo21::on_start()
-{
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
-    portao.Liga(node(), BtnSom);
-    preencheLista();
-    cursor.Preenche(static_cast<int>(lista.size()));
-    start(tempoDownload());
-}
+void Game_Tipo21::PreparaCampos() { portao.Liga(node(), BtnSom); }
 
-void Game_Tipo21::preencheLista()
+void Game_Tipo21::PreencheLista()
 {
     lista = LeQuestoes<InfoGameTipo21>();
     temAudioPR = TemModoAudio("P/R");
 }
 
-engine::Task<> Game_Tipo21::tempoDownload()
+engine::Task<bool> Game_Tipo21::BaixaMidia()
 {
-    auto audios = BaixaGravacoesEm(lista, &InfoGameTipo21::Audio);
-    if (!co_await audios)
-        co_return;
-    if (temAudioPR) {
-        auto respostas = BaixaGravacoesEm(lista, &InfoGameTipo21::AudioResposta, "_R");
-        if (!co_await respostas)
-            co_return;
-    }
-    cursor.lesson.Pronta();
-    conteudoRodada();
+    return BaixaPerguntasERespostas(lista, &InfoGameTipo21::Audio, &InfoGameTipo21::AudioResposta, temAudioPR);
 }
 
 // ---------------------------------------------------------------- the bank
@@ -79,13 +63,8 @@ bool Game_Tipo21::bancoVazio() const
 }
 
 // ---------------------------------------------------------------- a question
-void Game_Tipo21::conteudoRodada()
+void Game_Tipo21::MostraQuestao(const InfoGameTipo21& q)
 {
-    int atual = cursor.Atual();
-    if (atual < 0) {
-        cursor.lesson.Termina();
-        return;
-    }
     // Right answers take buttons out; a question left with an empty bank
     // gets it back, so it can still be answered.
     if (instanciouBotoesResp && bancoVazio())
@@ -93,7 +72,6 @@ void Game_Tipo21::conteudoRodada()
     if (!instanciouBotoesResp)
         criaBanco();
     portao.Fecha();
-    const auto& q = lista[static_cast<size_t>(atual)];
     auto ordem = OrdemEmbaralhada(static_cast<int>(q.ListaResposta.size()));
     EscreveTexto(CampoPergunta.get(), q.Pergunta);
     if (!instanciouBotoesResp && BoxBotoes) {
@@ -122,22 +100,21 @@ engine::Task<> Game_Tipo21::tempoSom()
 
 void Game_Tipo21::TocaSom()
 {
-    int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || atual < 0)
+    const InfoGameTipo21* q = Atual();
+    if (!ControleLesson::PodeClicar || !q)
         return;
-    portao.Toca(lista[static_cast<size_t>(atual)].Audio);
+    portao.Toca(q->Audio);
 }
 
 void Game_Tipo21::testarAcerto(engine::Node* btn)
 {
-    int atual = cursor.Atual();
-    if (!ControleLesson::PodeClicar || !btn || atual < 0 || !portao.Ouviu())
+    const InfoGameTipo21* q = Atual();
+    if (!ControleLesson::PodeClicar || !btn || !q || !portao.Ouviu())
         return;
     ControleLesson::PodeClicar.fecha();
-    const auto& q = lista[static_cast<size_t>(atual)];
-    bool acertou = RespostaCerta(TextoDoBotao(btn), q.ListaResposta);
+    bool acertou = RespostaCerta(TextoDoBotao(btn), q->ListaResposta);
     if (acertou) {
-        EscreveTexto(CampoPergunta.get(), q.RespostaCompleta);
+        EscreveTexto(CampoPergunta.get(), q->RespostaCompleta);
         if (Lesson::Review) {
             cursor.MarcaRemover();
         } else {
@@ -145,17 +122,16 @@ void Game_Tipo21::testarAcerto(engine::Node* btn)
             btn->queue_free();
         }
     }
-    cursor.lesson.Julga(atual, Legenda(ControleLesson::IdLivro, atual), acertou,
-        Seguir(*this, cursor, k_esperaNovaTentativa, { [this] { conteudoRodada(); }, [this, acertou](int anterior) { return temAudioPR && acertou ? lista[static_cast<size_t>(anterior)].AudioResposta : nullptr; }, k_pausaProxima, [this] {
-                LimpaFilhos(BoxBotoes.get());
-                instanciouBotoesResp = false;
-                cursor.lesson.Termina(); } }));
-}
-
-void Game_Tipo21::Recomecar()
-{
-    cursor.Recomeca();
-    conteudoRodada();
+    Adiante adiante = Proxima([this, acertou](int anterior) {
+        return temAudioPR && acertou ? lista[static_cast<size_t>(anterior)].AudioResposta : nullptr;
+    });
+    // The bank goes with the last question: a redo makes it afresh.
+    adiante.fim = [this] {
+        LimpaFilhos(BoxBotoes.get());
+        instanciouBotoesResp = false;
+        cursor.lesson.Termina();
+    };
+    JulgaAtual(Legenda(ControleLesson::IdLivro, cursor.Atual()), acertou, k_esperaNovaTentativa, std::move(adiante));
 }
 
 }   // namespace app

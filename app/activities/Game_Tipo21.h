@@ -5,11 +5,15 @@
 // and, with answer recordings, plays the answer recording. A redo builds
 // the bank afresh.
 //
-// Sections: records · bound fields · rules · operations · own state
+// On AtividadeQuestao: the media come in two phases (BaixaMidia), the bank
+// is made by the first question shown (MostraQuestao) and cleared at the
+// end; the type owns the bank, the listen-first gate, the delayed
+// recording and its judging.
+//
+// Sections: records · bound fields · rules · operations · steps · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +30,7 @@ struct InfoGameTipo21 {
     std::string RespostaCompleta;
 };
 
-class Game_Tipo21 : public engine::Controller<Game_Tipo21> {
+class Game_Tipo21 : public AtividadeQuestao<Game_Tipo21, InfoGameTipo21> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo21>& b);
 
@@ -35,7 +39,6 @@ public:
     engine::NodeRef BtnModelo;
     engine::NodeRef CampoPergunta;
     engine::NodeRef BtnSom;   // the speaker
-    engine::Event<> FuncaoRecomecar;
 
     static constexpr double k_esperaSom = 0.5;
 
@@ -45,21 +48,22 @@ public:
 
     // ------------------------------------------------------------ operations
     void TocaSom();
-    void Recomecar();
-    void on_start() override;
+
+protected:
+    // ------------------------------------------------------------ steps
+    void PreparaCampos() override;
+    void PreencheLista() override;
+    bool TemMidia() const override { return true; }
+    engine::Task<bool> BaixaMidia() override;
+    void MostraQuestao(const InfoGameTipo21& q) override;
 
 private:
-    void preencheLista();
-    engine::Task<> tempoDownload();
-    void conteudoRodada();
     void criaBanco();
     bool bancoVazio() const;
     void testarAcerto(engine::Node* btn);
     engine::Task<> tempoSom();
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoGameTipo21> lista;
-    CursorQuestao cursor;
     PortaoEscuta portao;
     bool temAudioPR { false };
     bool instanciouBotoesResp { false };
