@@ -4,11 +4,14 @@
 // A right answer shows the complete answer and, in activities with
 // recordings ("R"), plays the question's recording before the next one.
 //
-// Sections: records · bound fields · operations · own state
+// On AtividadeQuestao: the records and whether they have recordings
+// (PreencheLista), the recordings fetched (TemMidia, BaixaMidia) and the
+// question (MostraQuestao); it owns the check and its judging.
+//
+// Sections: records · bound fields · operations · steps · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +27,7 @@ struct InfoTipo11 {
     std::shared_ptr<engine::AudioClip> Audio;
 };
 
-class Game_Tipo11 : public engine::Controller<Game_Tipo11> {
+class Game_Tipo11 : public AtividadeQuestao<Game_Tipo11, InfoTipo11> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo11>& b);
 
@@ -32,23 +35,23 @@ public:
     engine::NodeRef CampoPergunta;
     engine::NodeRef BtnCheck;
     engine::NodeRef CampoResposta;
-    engine::Event<> FuncaoRecomecar;
 
     // ------------------------------------------------------------ operations
-    void Recomecar();
-    void on_start() override;
-
-    const std::vector<InfoTipo11>& Lista() const { return lista; }
+    // For tests and scripts.
     bool TemAudio() const { return temAudio; }
 
+protected:
+    // ------------------------------------------------------------ steps
+    void PreparaCampos() override;
+    void PreencheLista() override;
+    bool TemMidia() const override { return temAudio; }
+    engine::Task<bool> BaixaMidia() override { return BaixaGravacoesEm(lista, &InfoTipo11::Audio); }
+    void MostraQuestao(const InfoTipo11& q) override;
+
 private:
-    engine::Task<> tempoDownloadAudio();
-    void conteudoRodada();
     void testarAcerto();
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoTipo11> lista;
-    CursorQuestao cursor;
     bool temAudio { false };
 };
 
