@@ -55,7 +55,8 @@ struct InfoGameTipo1 {
 
 // One question per record of ControleLesson::ListaConteudoAtividade, in
 // record order: Pergunta (field 2), ListaResposta (field 3 split at every
-// "|") and RespostaCompleta (field 5), as they stand.
+// "|") and RespostaCompleta (field 5, for a record that has one), as they
+// stand.
 template<class Q>
 std::vector<Q> LeQuestoes()
 {
@@ -65,7 +66,8 @@ std::vector<Q> LeQuestoes()
         Q q;
         q.Pergunta = r[RegistroAtividade::Pergunta];
         q.ListaResposta = r.ListaRespostas();
-        q.RespostaCompleta = r[RegistroAtividade::Completa];
+        if constexpr (requires { q.RespostaCompleta; })
+            q.RespostaCompleta = r[RegistroAtividade::Completa];
         lista.push_back(std::move(q));
     }
     return lista;
