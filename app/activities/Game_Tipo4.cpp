@@ -3,7 +3,6 @@
 #include "app/activities/JulgaDigitado.h"
 #include "app/lesson/ContagemDownload.h"
 #include "app/server/ControleInfos.h"
-#include "app/server/RegistroAtividade.h"
 #include "engine/Components.h"
 
 namespace app {
@@ -12,13 +11,12 @@ AULA_CONTROLLER(Game_Tipo4);
 
 void Game_Tipo4::describe(engine::ControllerBuilder<Game_Tipo4>& b)
 {
+    DescreveQuestao(b);
     b.field("CampoPergunta", &Game_Tipo4::CampoPergunta)
         .field("CampoResposta", &Game_Tipo4::CampoResposta)
         .field("BoxBotoes", &Game_Tipo4::BoxBotoes)
         .field("BtnAudio", &Game_Tipo4::BtnAudio)
-        .field("BtnCheck", &Game_Tipo4::BtnCheck)
-        .event("FuncaoRecomecar", &Game_Tipo4::FuncaoRecomecar);
-    b.op("Recomecar", &Game_Tipo4::Recomecar);
+        .field("BtnCheck", &Game_Tipo4::BtnCheck);
 }
 
 namespace {
@@ -26,43 +24,24 @@ engine::InputField* campo(const engine::NodeRef& n) { return n ? n->get<engine::
 }
 
 // ---------------------------------------------------------------- start-up
-void Game_Tipo4::on_start()
+void Game_Tipo4::PreparaCampos()
 {
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     portao.Liga(node(), BtnAudio);
     if (auto* b = BtnCheck ? BtnCheck->get<engine::Button>() : nullptr)
         b->on_click.add([this] { testarAcerto(); });
     if (auto* b = BtnAudio ? BtnAudio->get<engine::Button>() : nullptr)
         b->on_click.add([this] { tocarAudio(); });
-    preencheLista();
-    cursor.Preenche(static_cast<int>(lista.size()));
-    start(tempoDownload());
-}
-
-void Game_Tipo4::preencheLista()
-{
-    lista.clear();
-    for (const auto& texto : ControleLesson::ListaConteudoAtividade) {
-        RegistroAtividade r(texto);
-        InfoTipo4 q;
-        q.Pergunta = r[RegistroAtividade::Pergunta];
-        q.ListaResposta = r.ListaRespostas();
-        lista.push_back(std::move(q));
-    }
 }
 
 // Recordings 1..n, then pictures numbered from 0 (record i has picture i).
-engine::Task<> Game_Tipo4::tempoDownload()
+engine::Task<bool> Game_Tipo4::BaixaMidia()
 {
     ContagemDownload::Reserva(2 * static_cast<int>(lista.size()));
     auto gravacoes = BaixaGravacoesEm(lista, &InfoTipo4::Audio);
     if (!co_await gravacoes)
-        co_return;
+        co_return false;
     auto imagens = CadeiaDownload(static_cast<int>(lista.size()), [this](int i) { return BaixaImagem(i); });
-    if (!co_await imagens)
-        co_return;
-    cursor.lesson.Pronta();
-    conteudoRodada();
+    co_return co_await imagens;
 }
 
 engine::Task<> Game_Tipo4::BaixaImagem(int i)
@@ -75,17 +54,12 @@ engine::Task<> Game_Tipo4::BaixaImagem(int i)
 }
 
 // ---------------------------------------------------------------- a question
-void Game_Tipo4::conteudoRodada()
+void Game_Tipo4::MostraQuestao(const InfoTipo4& q)
 {
-    const InfoTipo4* q = cursor.Da(lista);
-    if (!q) {
-        cursor.lesson.Termina();
-        return;
-    }
     EscreveTexto(CampoPergunta, "");
     if (auto* f = campo(CampoResposta))
         f->set_text_silently("");
-    MostraImgLesson(BoxBotoes.get(), q->Imagem);
+    MostraImgLesson(BoxBotoes.get(), q.Imagem);
     portao.Fecha();
     ControleLesson::PodeClicar.abre();
 }
@@ -94,7 +68,7 @@ void Game_Tipo4::tocarAudio()
 {
     // A recording that did not download still counts as heard: the lesson
     // plays nothing and the question can be answered.
-    if (const InfoTipo4* q = cursor.Da(lista))
+    if (const InfoTipo4* q = Atual())
         portao.Toca(q->Audio);
 }
 
@@ -104,7 +78,7 @@ void Game_Tipo4::testarAcerto()
     // Before the recording was heard the hint at the speaker says why.
     if (!ControleLesson::PodeClicar || !f || !portao.Ouviu() || f->text().empty())
         return;
-    const InfoTipo4* q = cursor.Da(lista);
+    const InfoTipo4* q = Atual();
     if (!q)
         return;
     std::string texto = NormalizaDitado(f->text());
@@ -118,13 +92,7 @@ void Game_Tipo4::testarAcerto()
         cursor.MarcaRemover();
     }
     // After a first wrong answer the typed text stays for correction.
-    cursor.lesson.Julga(cursor.Atual(), q->Pergunta, acertou, Seguir(*this, cursor, 0, { [this] { conteudoRodada(); } }));
-}
-
-void Game_Tipo4::Recomecar()
-{
-    cursor.Recomeca();
-    conteudoRodada();
+    JulgaAtual(q->Pergunta, acertou, 0, Proxima());
 }
 
 }   // namespace app

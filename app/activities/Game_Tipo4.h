@@ -5,11 +5,14 @@
 // when it matches an accepted answer without regard to letter case. A right
 // answer shows the dictated sentence.
 //
-// Sections: records · bound fields · operations · own state
+// On AtividadeQuestao: its records (PreencheLista), two media phases in one
+// BaixaMidia (the recordings, then the pictures) and the question
+// (MostraQuestao); it owns the listen-first gate, the check and its judging.
+//
+// Sections: records · bound fields · operations · steps · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +28,7 @@ struct InfoTipo4 {
     std::shared_ptr<engine::Image> Imagem;
 };
 
-class Game_Tipo4 : public engine::Controller<Game_Tipo4> {
+class Game_Tipo4 : public AtividadeQuestao<Game_Tipo4, InfoTipo4> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo4>& b);
 
@@ -35,28 +38,27 @@ public:
     engine::NodeRef BoxBotoes;       // the question's elements; "ImgLesson" shows the picture
     engine::NodeRef BtnAudio;
     engine::NodeRef BtnCheck;
-    engine::Event<> FuncaoRecomecar;
 
     // ------------------------------------------------------------ operations
-    void Recomecar();
-    void on_start() override;
-
     // For tests and scripts.
-    const std::vector<InfoTipo4>& Lista() const { return lista; }
     bool ClicouAudio() const { return portao.clicouAudio; }
     const PortaoEscuta& Portao() const { return portao; }
 
+protected:
+    // ------------------------------------------------------------ steps
+    void PreparaCampos() override;
+    // Its records have no complete answer, which the default wants.
+    void PreencheLista() override { lista = LeQuestoes<InfoTipo4>(); }
+    bool TemMidia() const override { return true; }
+    engine::Task<bool> BaixaMidia() override;
+    void MostraQuestao(const InfoTipo4& q) override;
+
 private:
-    void preencheLista();
-    engine::Task<> tempoDownload();
     engine::Task<> BaixaImagem(int i);
-    void conteudoRodada();
     void tocarAudio();
     void testarAcerto();
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoTipo4> lista;
-    CursorQuestao cursor;
     PortaoEscuta portao;
 };
 
