@@ -10,13 +10,13 @@ AULA_CONTROLLER(Game_Tipo14);
 
 void Game_Tipo14::describe(engine::ControllerBuilder<Game_Tipo14>& b)
 {
+    DescreveQuestao(b);
     b.list("CampoPergunta", &Game_Tipo14::CampoPergunta)
         .field("Box", &Game_Tipo14::Box)
         .field("BtnCheck", &Game_Tipo14::BtnCheck)
         .field("ModeloInput", &Game_Tipo14::ModeloInput)
-        .field("BoxInput", &Game_Tipo14::BoxInput)
-        .event("FuncaoRecomecar", &Game_Tipo14::FuncaoRecomecar);
-    b.op("TocarAudio", &Game_Tipo14::TocarAudio).op("Recomecar", &Game_Tipo14::Recomecar);
+        .field("BoxInput", &Game_Tipo14::BoxInput);
+    b.op("TocarAudio", &Game_Tipo14::TocarAudio);
 }
 
 namespace {
@@ -63,28 +63,13 @@ engine::Node* Game_Tipo14::Rotulo() const
 }
 
 // ---------------------------------------------------------------- start-up
-void Game_Tipo14::on_start()
+void Game_Tipo14::PreparaCampos()
 {
-    Lesson::RegistraRecomecar(node(), FuncaoRecomecar);
     if (auto* b = BtnCheck ? BtnCheck->get<engine::Button>() : nullptr)
         b->on_click.add([this] { testarAcerto(); });
-    preencheLista();
-    cursor.Preenche(static_cast<int>(lista.size()));
-    if (temAudioPerg || temAudioResp || audioPergResp) {
-        numOpcao = 1;
-        if (!CampoPergunta.empty() && CampoPergunta[0])
-            CampoPergunta[0]->set_shown(false);
-        if (Box)
-            Box->set_shown(true);
-        start(tempoDownload(CadeiasDe(temAudioPerg, temAudioResp, audioPergResp)));
-        return;
-    }
-    numOpcao = 0;
-    cursor.lesson.Pronta();
-    conteudoRodada();
 }
 
-void Game_Tipo14::preencheLista()
+void Game_Tipo14::PreencheLista()
 {
     lista = LeQuestoes<InfoTipo14>();
     temAudioPerg = TemModoAudio("P");
@@ -97,37 +82,40 @@ void Game_Tipo14::preencheLista()
         if (engine::Node* t = Box->find_child("TxtPergunta2"))
             t->rect().anchored_position = { 0, 0 };
     }
+    // With recordings the question moves into the sound box.
+    numOpcao = TemMidia() ? 1 : 0;
+    if (numOpcao == 1) {
+        if (!CampoPergunta.empty() && CampoPergunta[0])
+            CampoPergunta[0]->set_shown(false);
+        if (Box)
+            Box->set_shown(true);
+    }
 }
 
-engine::Task<> Game_Tipo14::tempoDownload(Cadeias cadeias)
+engine::Task<bool> Game_Tipo14::BaixaMidia()
 {
+    Cadeias cadeias = CadeiasDe(temAudioPerg, temAudioResp, audioPergResp);
     if (cadeias.pergunta) {
         auto c = BaixaGravacoesEm(lista, &InfoTipo14::Audio);
         if (!co_await c)
-            co_return;
+            co_return false;
     }
     if (cadeias.resposta) {
         auto c = BaixaGravacoesEm(lista, &InfoTipo14::AudioResp, "_R");
         if (!co_await c)
-            co_return;
+            co_return false;
     }
-    cursor.lesson.Pronta();
-    conteudoRodada();
+    co_return true;
 }
 
 // ---------------------------------------------------------------- a question
-void Game_Tipo14::conteudoRodada()
+void Game_Tipo14::MostraQuestao(const InfoTipo14& q)
 {
-    const InfoTipo14* q = cursor.Da(lista);
-    if (!q) {
-        cursor.lesson.Termina();
-        return;
-    }
-    EscreveTexto(Rotulo(), q->Pergunta);
-    instanciaCampos(*q);
+    EscreveTexto(Rotulo(), q.Pergunta);
+    instanciaCampos(q);
     ControleLesson::PodeClicar.abre();
     if (temAudioPerg || audioPergResp)
-        start(tocaPergunta(q->Audio));
+        start(tocaPergunta(q.Audio));
 }
 
 void Game_Tipo14::instanciaCampos(const InfoTipo14& q)
@@ -144,7 +132,7 @@ void Game_Tipo14::instanciaCampos(const InfoTipo14& q)
         BtnCheck->bring_to_front();
 }
 
-void Game_Tipo14::limparCampos()
+void Game_Tipo14::LimpaQuestao()
 {
     LimpaFilhos(BoxInput.get(), { "BtnCheck" });
     listaCamposInput.clear();
@@ -170,7 +158,7 @@ void Game_Tipo14::TocarAudio()
 {
     if (!ControleLesson::PodeClicar)
         return;
-    if (const InfoTipo14* q = cursor.Da(lista))
+    if (const InfoTipo14* q = Atual())
         start(tocaPergunta(q->Audio));
 }
 
@@ -178,7 +166,7 @@ void Game_Tipo14::testarAcerto()
 {
     if (!ControleLesson::PodeClicar)
         return;
-    const InfoTipo14* q = cursor.Da(lista);
+    const InfoTipo14* q = Atual();
     if (!q)
         return;
     std::vector<std::string> digitadas;
@@ -197,23 +185,17 @@ void Game_Tipo14::testarAcerto()
 
 void Game_Tipo14::ProxRodada(bool terminou, bool acertou)
 {
-    const InfoTipo14* q = terminou && acertou ? cursor.Da(lista) : nullptr;
+    const InfoTipo14* q = terminou && acertou ? Atual() : nullptr;
     if (q)
         EscreveTexto(Rotulo(), q->RespostaCompleta);
     auto gravacao = q && (temAudioResp || audioPergResp) ? q->AudioResp : nullptr;
-    SegueQuestao(*this, cursor, terminou, k_esperaNovaTentativa, { [this] {
-                                                                      limparCampos();
-                                                                      conteudoRodada();
-                                                                  },
-                                                                     [gravacao](int) { return gravacao; }, k_pausaProxima, [this] {
-            limparCampos();
-            cursor.lesson.Termina(); } });
-}
-
-void Game_Tipo14::Recomecar()
-{
-    cursor.Recomeca();
-    conteudoRodada();
+    Adiante adiante = Proxima([gravacao](int) { return gravacao; });
+    // The last question's fields go before the end panel shows.
+    adiante.fim = [this] {
+        LimpaQuestao();
+        cursor.lesson.Termina();
+    };
+    SegueQuestao(*this, cursor, terminou, k_esperaNovaTentativa, std::move(adiante));
 }
 
 }   // namespace app

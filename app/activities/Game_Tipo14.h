@@ -5,11 +5,16 @@
 // question recording plays when the question opens (and from the sound
 // button) and whether the answer recording plays after a right answer.
 //
-// Sections: records · bound fields · operations · own state
+// On AtividadeQuestao: the records and the sound mode's panel (PreencheLista),
+// the recordings the mode fetches (TemMidia, BaixaMidia), the fields made for
+// a question and cleared before the next (MostraQuestao, LimpaQuestao); it
+// owns the question recording's gate, the check and what follows a right
+// answer (the complete answer, the answer recording).
+//
+// Sections: records · bound fields · operations · steps · own state
 #pragma once
 
-#include "app/activities/AtividadeBase.h"
-#include "engine/Design.h"
+#include "app/activities/AtividadeQuestao.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +31,7 @@ struct InfoTipo14 {
     std::shared_ptr<engine::AudioClip> AudioResp;   // answer recording
 };
 
-class Game_Tipo14 : public engine::Controller<Game_Tipo14> {
+class Game_Tipo14 : public AtividadeQuestao<Game_Tipo14, InfoTipo14> {
 public:
     static void describe(engine::ControllerBuilder<Game_Tipo14>& b);
 
@@ -36,7 +41,6 @@ public:
     engine::NodeRef BtnCheck;
     engine::NodeRef ModeloInput;   // template of one answer field
     engine::NodeRef BoxInput;      // the answer fields and the check button
-    engine::Event<> FuncaoRecomecar;
 
     // Which recordings a mode set fetches, in order.
     struct Cadeias {
@@ -50,27 +54,28 @@ public:
 
     // ------------------------------------------------------------ operations
     void TocarAudio();
-    void Recomecar();
-    void on_start() override;
 
-    const std::vector<InfoTipo14>& Lista() const { return lista; }
+    // For tests and scripts.
     const std::vector<engine::NodeRef>& CamposInput() const { return listaCamposInput; }
     int NumOpcao() const { return numOpcao; }
 
+protected:
+    // ------------------------------------------------------------ steps
+    void PreparaCampos() override;
+    void PreencheLista() override;
+    bool TemMidia() const override { return temAudioPerg || temAudioResp || audioPergResp; }
+    engine::Task<bool> BaixaMidia() override;
+    void LimpaQuestao() override;
+    void MostraQuestao(const InfoTipo14& q) override;
+
 private:
-    void preencheLista();
-    engine::Task<> tempoDownload(Cadeias cadeias);
-    void conteudoRodada();
     void instanciaCampos(const InfoTipo14& q);
-    void limparCampos();
     engine::Task<> tocaPergunta(std::shared_ptr<engine::AudioClip> clip);
     void testarAcerto();
     void ProxRodada(bool terminou, bool acertou);
     engine::Node* Rotulo() const;
 
     // ------------------------------------------------------------ own state
-    std::vector<InfoTipo14> lista;
-    CursorQuestao cursor;
     bool temAudioPerg { false };
     bool temAudioResp { false };
     bool audioPergResp { false };
