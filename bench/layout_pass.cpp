@@ -33,7 +33,7 @@ void build(Node& root)
 {
     Node* list = root.create_child("List");
     list->rect().size = { 600, 900 };
-    list->add<VerticalLayout>()->spacing = 4;
+    list->add<VerticalLayout>()->set_spacing(4);
     for (int i = 0; i < 20; ++i) {
         Node* row = list->create_child("Row" + std::to_string(i));
         row->rect().size = { 0, 40 };
@@ -50,8 +50,8 @@ void build(Node& root)
     Node* grid = root.create_child("Grid");
     grid->rect().size = { 700, 400 };
     auto* g = grid->add<GridLayout>();
-    g->cell_size = { 80, 80 };
-    g->columns = 8;
+    g->set_cell_size({ 80, 80 });
+    g->set_columns(8);
     for (int i = 0; i < 40; ++i) {
         Node* cell = grid->create_child("G" + std::to_string(i));
         cell->add<Button>();

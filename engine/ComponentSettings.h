@@ -60,28 +60,25 @@ public:
     {
     }
 
-    // A plain member: float, int, bool, std::string, Color, Vec2 or Insets.
-    template<class V> ComponentBuilder& setting(const std::string& name, V T::*m)
-    {
-        return add(name, kind_of<V>(), [m](Component& c, const SettingValue& v) { static_cast<T&>(c).*m = std::get<V>(v); });
-    }
-    // A setter, for a value it keeps within bounds or a change it shows.
+    // Each setting is handed to the component's setter, which draws the
+    // change. A setter takes float, int, bool, std::string, Color, Vec2 or
+    // Insets, by value or by const reference.
     template<class V> ComponentBuilder& setting(const std::string& name, void (T::*f)(V))
     {
         using P = std::remove_cvref_t<V>;
         return add(name, kind_of<P>(), [f](Component& c, const SettingValue& v) { (static_cast<T&>(c).*f)(std::get<P>(v)); });
     }
-    template<class V> ComponentBuilder& point_or_number(const std::string& name, V T::*m)
+    ComponentBuilder& point_or_number(const std::string& name, void (T::*f)(Vec2))
     {
-        return add(name, Setting::Kind::PointOrNumber, [m](Component& c, const SettingValue& v) { static_cast<T&>(c).*m = std::get<Vec2>(v); });
+        return add(name, Setting::Kind::PointOrNumber, [f](Component& c, const SettingValue& v) { (static_cast<T&>(c).*f)(std::get<Vec2>(v)); });
     }
-    ComponentBuilder& asset(const std::string& name, std::string T::*m)
+    ComponentBuilder& asset(const std::string& name, void (T::*f)(std::string))
     {
-        return add(name, Setting::Kind::Asset, [m](Component& c, const SettingValue& v) { static_cast<T&>(c).*m = std::get<std::string>(v); });
+        return add(name, Setting::Kind::Asset, [f](Component& c, const SettingValue& v) { (static_cast<T&>(c).*f)(std::get<std::string>(v)); });
     }
-    template<class E> ComponentBuilder& choice(const std::string& name, E T::*m, std::initializer_list<std::pair<const char*, E>> names)
+    template<class E> ComponentBuilder& choice(const std::string& name, void (T::*f)(E), std::initializer_list<std::pair<const char*, E>> names)
     {
-        add(name, Setting::Kind::Choice, [m](Component& c, const SettingValue& v) { static_cast<T&>(c).*m = static_cast<E>(std::get<int>(v)); });
+        add(name, Setting::Kind::Choice, [f](Component& c, const SettingValue& v) { (static_cast<T&>(c).*f)(static_cast<E>(std::get<int>(v))); });
         for (auto& [n, e] : names)
             m_info.settings[name].choices.emplace_back(n, static_cast<int>(e));
         return *this;
@@ -93,10 +90,10 @@ public:
         m_info.settings[name] = std::move(s);
         return *this;
     }
-    ComponentBuilder& button(const std::string& name, NodeRef T::*m)
+    ComponentBuilder& button(const std::string& name, void (T::*f)(NodeRef))
     {
         Setting s { Setting::Kind::ButtonNode, {}, {}, {}, {} };
-        s.node = [m](Component& c, Node* n) { static_cast<T&>(c).*m = NodeRef(n); };
+        s.node = [f](Component& c, Node* n) { (static_cast<T&>(c).*f)(NodeRef(n)); };
         m_info.settings[name] = std::move(s);
         return *this;
     }

@@ -178,15 +178,21 @@ const TextFit& Text::fitted(const TextBox& box, const MeasureText& measure) cons
 // ---------------------------------------------------------------- Picture
 void Picture::set_fill_amount(float f)
 {
-    m_fill = std::clamp(f, 0.0f, 1.0f);
-    touch_scene();
+    set_shown(m_fill, std::clamp(f, 0.0f, 1.0f));
+}
+
+const std::shared_ptr<Image>& Picture::loaded_image(Renderer& r)
+{
+    if (!image && !asset.empty())
+        if (Engine* e = Engine::current_or_null())
+            image = r.load_asset_image(e->assets_dir() + "/" + asset);
+    return image;
 }
 
 void Picture::set_native_size()
 {
-    if (!image && !asset.empty())
-        if (Engine* e = Engine::current_or_null(); e && e->renderer())
-            image = e->renderer()->load_asset_image(e->assets_dir() + "/" + asset);
+    if (Engine* e = Engine::current_or_null(); e && e->renderer())
+        loaded_image(*e->renderer());
     if (!image || !node())
         return;
     // One picture pixel is one design unit.

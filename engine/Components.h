@@ -17,7 +17,19 @@
 
 namespace engine {
 
+class Renderer;
+
 void touch_scene();   // something visible changed: the next frame is drawn
+
+// A component's setter: a real change draws the next frame, the same value
+// again leaves an idle screen idle.
+template<class V, class W> void set_shown(V& field, W&& value)
+{
+    if (field == value)
+        return;
+    field = std::forward<W>(value);
+    touch_scene();
+}
 
 // What a design may set on a component (engine/ComponentSettings.h).
 template<class T> class ComponentBuilder;
@@ -85,11 +97,12 @@ public:
     Color outline { 0, 0, 0, 0 };
     float outline_width { 0 };
     bool raycast { true };   // blocks and receives pointer input
-    void set_fill(Color c)
-    {
-        fill = c;
-        touch_scene();
-    }
+    void set_fill(Color c) { set_shown(fill, c); }
+    void set_radius(float r) { set_shown(radius, r); }
+    void set_circle(bool c) { set_shown(circle, c); }
+    void set_outline(Color c) { set_shown(outline, c); }
+    void set_outline_width(float w) { set_shown(outline_width, w); }
+    void set_raycast(bool r) { set_shown(raycast, r); }
 };
 
 // ---------------------------------------------------------------- Text
@@ -138,11 +151,7 @@ public:
     std::string_view type_name() const override { return "Text"; }
     static void describe(ComponentBuilder<Text>&);
     const std::string& text() const { return m_text; }
-    void set_text(std::string t)
-    {
-        m_text = std::move(t);
-        touch_scene();
-    }
+    void set_text(std::string t) { set_shown(m_text, std::move(t)); }
     float font_size { 28 };      // design units
     float min_font_size { 0 };   // design units it may shrink to; 0: font_size
     bool bold { false };
@@ -151,6 +160,14 @@ public:
     VAlign valign { VAlign::Middle };
     bool wrap { true };
     bool raycast { false };
+    void set_font_size(float s) { set_shown(font_size, s); }
+    void set_min_font_size(float s) { set_shown(min_font_size, s); }
+    void set_bold(bool b) { set_shown(bold, b); }
+    void set_color(Color c) { set_shown(color, c); }
+    void set_halign(HAlign a) { set_shown(halign, a); }
+    void set_valign(VAlign a) { set_shown(valign, a); }
+    void set_wrap(bool w) { set_shown(wrap, w); }
+    void set_raycast(bool r) { set_shown(raycast, r); }
 
     // fit_text for this text, kept until the text or the box changes.
     const TextFit& fitted(const TextBox& box, const MeasureText& measure) const;
@@ -175,16 +192,14 @@ public:
     void set_fill_amount(float f);   // kept within 0..1; fills from the left
     bool preserve_aspect { false };
     bool raycast { true };
-    void set_image(std::shared_ptr<Image> img)
-    {
-        image = std::move(img);
-        touch_scene();
-    }
-    void set_color(Color c)
-    {
-        color = c;
-        touch_scene();
-    }
+    void set_image(std::shared_ptr<Image> img) { set_shown(image, std::move(img)); }
+    void set_asset(std::string a) { set_shown(asset, std::move(a)); }
+    void set_color(Color c) { set_shown(color, c); }
+    void set_preserve_aspect(bool p) { set_shown(preserve_aspect, p); }
+    void set_raycast(bool r) { set_shown(raycast, r); }
+    // The image to draw: the one set, else the design's asset, loaded once
+    // (a cache: nothing on screen changes).
+    const std::shared_ptr<Image>& loaded_image(Renderer& r);
     // Sets the node's size to the picture's own pixel size.
     void set_native_size();
 
@@ -198,11 +213,7 @@ public:
     std::string_view type_name() const override { return "Button"; }
     static void describe(ComponentBuilder<Button>&);
     bool interactable() const { return m_interactable; }
-    void set_interactable(bool i)
-    {
-        m_interactable = i;
-        touch_scene();
-    }
+    void set_interactable(bool i) { set_shown(m_interactable, i); }
     Event<> on_click;
     // Tints of the node's Shape or Picture by state; alpha 0 = keep the design colour.
     Color pressed_tint { 0, 0, 0, 40 };
@@ -213,6 +224,11 @@ public:
     // nothing focused presses a `default` one (the OK of a popup).
     bool cancel { false };
     bool default_action { false };
+    void set_pressed_tint(Color c) { set_shown(pressed_tint, c); }
+    void set_disabled_tint(Color c) { set_shown(disabled_tint, c); }
+    void set_pressed(bool p) { set_shown(pressed, p); }
+    void set_cancel(bool c) { set_shown(cancel, c); }
+    void set_default_action(bool d) { set_shown(default_action, d); }
     void click();   // what a finished tap does, when interactable
     void remap(const NodeMap& m) override { on_click.remap(m); }
 
@@ -229,11 +245,7 @@ public:
     // Sets the text and fires on_value_changed (as typing would).
     void set_text(std::string t);
     // Sets the text without firing anything.
-    void set_text_silently(std::string t)
-    {
-        m_text = std::move(t);
-        touch_scene();
-    }
+    void set_text_silently(std::string t) { set_shown(m_text, std::move(t)); }
     bool password { false };
     std::string placeholder;
     float font_size { 28 };
@@ -241,9 +253,18 @@ public:
     Color placeholder_color { 150, 150, 150, 255 };
     HAlign halign { HAlign::Left };
     int character_limit { 0 };   // 0 = none
+    void set_password(bool p) { set_shown(password, p); }
+    void set_placeholder(std::string p) { set_shown(placeholder, std::move(p)); }
+    void set_font_size(float s) { set_shown(font_size, s); }
+    void set_color(Color c) { set_shown(color, c); }
+    void set_placeholder_color(Color c) { set_shown(placeholder_color, c); }
+    void set_halign(HAlign a) { set_shown(halign, a); }
+    void set_character_limit(int n) { set_shown(character_limit, n); }
     bool interactable() const { return m_interactable; }
     void set_interactable(bool i)
     {
+        if (i == m_interactable)
+            return;   // not focused while it cannot be used
         m_interactable = i;
         if (!i)
             m_focused = false;
@@ -256,6 +277,7 @@ public:
     Event<std::string> on_end_edit;
     // The button Enter in this field presses: the screen's main action.
     NodeRef submit_button;
+    void set_submit_button(NodeRef b) { submit_button = std::move(b); }
     // Keyboard input while focused.
     void insert_text(const std::string& utf8);
     void backspace();
@@ -277,6 +299,7 @@ private:
 // ---------------------------------------------------------------- layouts
 struct Insets {
     float left { 0 }, right { 0 }, top { 0 }, bottom { 0 };
+    bool operator==(const Insets&) const = default;
 };
 
 enum class ChildAlign {
@@ -302,6 +325,11 @@ public:
     ChildAlign align { ChildAlign::UpperCenter };
     bool control_width { true };     // children take the inner width
     bool control_height { false };   // children share the inner height
+    void set_spacing(float s) { set_shown(spacing, s); }
+    void set_padding(Insets p) { set_shown(padding, p); }
+    void set_align(ChildAlign a) { set_shown(align, a); }
+    void set_control_width(bool c) { set_shown(control_width, c); }
+    void set_control_height(bool c) { set_shown(control_height, c); }
 };
 
 // Places the shown children in cells, row by row, `columns` per row
@@ -315,6 +343,11 @@ public:
     Insets padding;
     int columns { 0 };
     ChildAlign align { ChildAlign::UpperLeft };
+    void set_cell_size(Vec2 s) { set_shown(cell_size, s); }
+    void set_spacing(Vec2 s) { set_shown(spacing, s); }
+    void set_padding(Insets p) { set_shown(padding, p); }
+    void set_columns(int c) { set_shown(columns, c); }
+    void set_align(ChildAlign a) { set_shown(align, a); }
 };
 
 // ---------------------------------------------------------------- ScreenScaler
@@ -332,6 +365,10 @@ public:
     // otherwise draw them at a third of their size.
     float min_text_px { 12 };
     int sort_order { 0 };   // overlays with a higher order draw above and take input first
+    void set_reference(Vec2 r) { set_shown(reference, r); }
+    void set_match(float m) { set_shown(match, m); }
+    void set_min_text_px(float p) { set_shown(min_text_px, p); }
+    void set_sort_order(int o) { set_shown(sort_order, o); }
 };
 
 // ---------------------------------------------------------------- DragSource
@@ -343,6 +380,7 @@ public:
     std::string_view type_name() const override { return "DragSource"; }
     static void describe(ComponentBuilder<DragSource>&);
     bool return_on_release { false };
+    void set_return_on_release(bool r) { return_on_release = r; }
     Event<> on_begin;
     Event<> on_move;   // after each movement
     Event<> on_end;
@@ -385,6 +423,8 @@ public:
     static void describe(ComponentBuilder<SoundPlayer>&);
     std::shared_ptr<AudioClip> clip;
     std::string asset;   // design-given sound file under assets/
+    void set_clip(std::shared_ptr<AudioClip> c) { clip = std::move(c); }
+    void set_asset(std::string a) { asset = std::move(a); }
     void play();
     void stop();
     bool playing() const;

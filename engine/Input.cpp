@@ -94,10 +94,8 @@ void set_pressed(Node* owner, bool pressed)
 {
     if (!owner)
         return;
-    if (auto* b = owner->get<Button>(); b && b->pressed != pressed) {
-        b->pressed = pressed && b->interactable();
-        touch_scene();
-    }
+    if (auto* b = owner->get<Button>(); b && b->pressed != pressed)
+        b->set_pressed(pressed && b->interactable());
 }
 
 // Runs f on every enabled component of n, stopping if n goes away.
@@ -532,12 +530,12 @@ Node* Input::focus_ring()
         return nullptr;
     if (!m_ring) {
         m_ring = std::make_unique<Node>("FocusRing");
-        m_ring->add<ScreenScaler>()->sort_order = INT_MAX;
+        m_ring->add<ScreenScaler>()->set_sort_order(INT_MAX);
         auto* s = m_ring->add<Shape>();
-        s->fill = { 0, 0, 0, 0 };
-        s->outline = kRingColor;
-        s->outline_width = kRingWidth;
-        s->raycast = false;
+        s->set_fill({ 0, 0, 0, 0 });
+        s->set_outline(kRingColor);
+        s->set_outline_width(kRingWidth);
+        s->set_raycast(false);
     }
     float scale = std::max(n->world_scale(), 0.01f);
     float gap = kRingGap * scale;
@@ -545,10 +543,10 @@ Node* Input::focus_ring()
     r = { r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap };
     auto* ring = m_ring->get<Shape>();
     const Shape* own = n->get<Shape>();
-    ring->circle = own && own->circle;
+    ring->set_circle(own && own->circle);
     // The ring follows the node's corners, kept to what fits its size.
     float half = std::min(n->world_rect().w, n->world_rect().h) / 2 / scale;
-    ring->radius = (own ? std::min(own->radius, half) : 0) + kRingGap;
+    ring->set_radius((own ? std::min(own->radius, half) : 0) + kRingGap);
     m_ring->set_world(r, scale);
     return m_ring.get();
 }

@@ -606,10 +606,7 @@ void SdlRenderer::draw_picture(engine::Node& n, engine::Picture& p, float opacit
     engine::Rect r = n.world_rect();
     if (r.w <= 0 || r.h <= 0 || p.fill_amount() <= 0)
         return;
-    if (!p.image && !p.asset.empty()) {
-        if (auto* e = engine::Engine::current_or_null())
-            p.image = load_asset_image(e->assets_dir() + "/" + p.asset);
-    }
+    p.loaded_image(*this);
     engine::Color col = p.color;
     if (const engine::Color* t = button_tint(n)) {
         if (p.image) {
