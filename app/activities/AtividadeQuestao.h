@@ -80,7 +80,7 @@ protected:
     // question's fields has no default: its type reads its own.
     virtual void PreencheLista()
     {
-        if constexpr (requires(Q & q) { q.Pergunta; q.ListaResposta; q.RespostaCompleta; })
+        if constexpr (requires(Q & q) { q.Pergunta; q.ListaResposta; })
             lista = LeQuestoes<Q>();
     }
     // Whether media are fetched before the first question, and the chain

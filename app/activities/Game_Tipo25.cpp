@@ -26,14 +26,9 @@ void Game_Tipo25::PreencheLista()
 
 engine::Task<bool> Game_Tipo25::BaixaMidia()
 {
-    auto audios = BaixaGravacoesEm(lista, &InfoGameTipo25::Audio);
-    if (!co_await audios)
+    auto gravacoes = BaixaPerguntasERespostas(lista, &InfoGameTipo25::Audio, &InfoGameTipo25::AudioResp, temAudioPerguntaResposta);
+    if (!co_await gravacoes)
         co_return false;
-    if (temAudioPerguntaResposta) {
-        auto respostas = BaixaGravacoesEm(lista, &InfoGameTipo25::AudioResp, "_R");
-        if (!co_await respostas)
-            co_return false;
-    }
     auto imagens = BaixaImagensEm(lista, &InfoGameTipo25::Imagem, Midia::Jpeg);
     bool chegou = co_await imagens;
     co_return chegou;

@@ -5,9 +5,9 @@
 // when it matches an accepted answer without regard to letter case. A right
 // answer shows the dictated sentence.
 //
-// On AtividadeQuestao: its records (PreencheLista), two media phases in one
-// BaixaMidia (the recordings, then the pictures) and the question
-// (MostraQuestao); it owns the listen-first gate, the check and its judging.
+// On AtividadeQuestao: two media phases in one BaixaMidia (the recordings,
+// then the pictures) and the question (MostraQuestao); it owns the
+// listen-first gate, the check and its judging.
 //
 // Sections: records · bound fields · operations · steps · own state
 #pragma once
@@ -47,8 +47,6 @@ public:
 protected:
     // ------------------------------------------------------------ steps
     void PreparaCampos() override;
-    // Its records have no complete answer, which the default wants.
-    void PreencheLista() override { lista = LeQuestoes<InfoTipo4>(); }
     bool TemMidia() const override { return true; }
     engine::Task<bool> BaixaMidia() override;
     void MostraQuestao(const InfoTipo4& q) override;
