@@ -183,20 +183,20 @@ void Picture::set_fill_amount(float f)
 
 const std::shared_ptr<Image>& Picture::loaded_image(Renderer& r)
 {
-    if (!image && !asset.empty())
+    if (!m_image && !m_asset.empty())
         if (Engine* e = Engine::current_or_null())
-            image = r.load_asset_image(e->assets_dir() + "/" + asset);
-    return image;
+            m_image = r.load_asset_image(e->assets_dir() + "/" + m_asset);
+    return m_image;
 }
 
 void Picture::set_native_size()
 {
     if (Engine* e = Engine::current_or_null(); e && e->renderer())
         loaded_image(*e->renderer());
-    if (!image || !node())
+    if (!m_image || !node())
         return;
     // One picture pixel is one design unit.
-    node()->rect().size = { static_cast<float>(image->width), static_cast<float>(image->height) };
+    node()->rect().size = { static_cast<float>(m_image->width), static_cast<float>(m_image->height) };
 }
 
 // ---------------------------------------------------------------- Button
@@ -272,9 +272,9 @@ void InputField::insert_text(const std::string& utf8)
     for (char c : utf8)
         if (c != '\n' && c != '\r')
             add += c;
-    if (character_limit > 0) {
+    if (m_character_limit > 0) {
         size_t have = utf8_count(m_text);
-        size_t room = have >= static_cast<size_t>(character_limit) ? 0 : character_limit - have;
+        size_t room = have >= static_cast<size_t>(m_character_limit) ? 0 : m_character_limit - have;
         add.resize(utf8_prefix(add, room));
     }
     if (add.empty())
@@ -319,7 +319,7 @@ void DragSource::on_drag_end(Vec2)
     if (!n || !m_dragging)
         return;
     m_dragging = false;
-    if (return_on_release)
+    if (m_return_on_release)
         n->rect().anchored_position = m_start;
     fire(on_end);
 }
@@ -358,12 +358,12 @@ void SoundPlayer::play()
     Engine* e = Engine::current_or_null();
     if (!e || !e->services().audio)
         return;
-    if (!clip && !asset.empty())
-        clip = load_clip(*e, asset);
-    if (!clip)
+    if (!m_clip && !m_asset.empty())
+        m_clip = load_clip(*e, m_asset);
+    if (!m_clip)
         return;
     stop();
-    m_voice = e->services().audio->play(clip);
+    m_voice = e->services().audio->play(m_clip);
 }
 
 void SoundPlayer::stop()

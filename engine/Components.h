@@ -91,18 +91,26 @@ class Shape : public ComponentOf<Shape> {
 public:
     std::string_view type_name() const override { return "Shape"; }
     static void describe(ComponentBuilder<Shape>&);
-    Color fill { 255, 255, 255, 255 };
-    float radius { 0 };   // corner radius in design units
-    bool circle { false };
-    Color outline { 0, 0, 0, 0 };
-    float outline_width { 0 };
-    bool raycast { true };   // blocks and receives pointer input
-    void set_fill(Color c) { set_shown(fill, c); }
-    void set_radius(float r) { set_shown(radius, r); }
-    void set_circle(bool c) { set_shown(circle, c); }
-    void set_outline(Color c) { set_shown(outline, c); }
-    void set_outline_width(float w) { set_shown(outline_width, w); }
-    void set_raycast(bool r) { set_shown(raycast, r); }
+    Color fill() const { return m_fill; }
+    void set_fill(Color c) { set_shown(m_fill, c); }
+    float radius() const { return m_radius; }   // corner radius in design units
+    void set_radius(float r) { set_shown(m_radius, r); }
+    bool circle() const { return m_circle; }
+    void set_circle(bool c) { set_shown(m_circle, c); }
+    Color outline() const { return m_outline; }
+    void set_outline(Color c) { set_shown(m_outline, c); }
+    float outline_width() const { return m_outline_width; }
+    void set_outline_width(float w) { set_shown(m_outline_width, w); }
+    bool raycast() const { return m_raycast; }   // blocks and receives pointer input
+    void set_raycast(bool r) { set_shown(m_raycast, r); }
+
+private:
+    Color m_fill { 255, 255, 255, 255 };
+    float m_radius { 0 };
+    bool m_circle { false };
+    Color m_outline { 0, 0, 0, 0 };
+    float m_outline_width { 0 };
+    bool m_raycast { true };
 };
 
 // ---------------------------------------------------------------- Text
@@ -152,27 +160,35 @@ public:
     static void describe(ComponentBuilder<Text>&);
     const std::string& text() const { return m_text; }
     void set_text(std::string t) { set_shown(m_text, std::move(t)); }
-    float font_size { 28 };      // design units
-    float min_font_size { 0 };   // design units it may shrink to; 0: font_size
-    bool bold { false };
-    Color color { 30, 30, 30, 255 };
-    HAlign halign { HAlign::Center };
-    VAlign valign { VAlign::Middle };
-    bool wrap { true };
-    bool raycast { false };
-    void set_font_size(float s) { set_shown(font_size, s); }
-    void set_min_font_size(float s) { set_shown(min_font_size, s); }
-    void set_bold(bool b) { set_shown(bold, b); }
-    void set_color(Color c) { set_shown(color, c); }
-    void set_halign(HAlign a) { set_shown(halign, a); }
-    void set_valign(VAlign a) { set_shown(valign, a); }
-    void set_wrap(bool w) { set_shown(wrap, w); }
-    void set_raycast(bool r) { set_shown(raycast, r); }
+    float font_size() const { return m_font_size; }   // design units
+    void set_font_size(float s) { set_shown(m_font_size, s); }
+    float min_font_size() const { return m_min_font_size; }   // design units it may shrink to; 0: font_size
+    void set_min_font_size(float s) { set_shown(m_min_font_size, s); }
+    bool bold() const { return m_bold; }
+    void set_bold(bool b) { set_shown(m_bold, b); }
+    Color color() const { return m_color; }
+    void set_color(Color c) { set_shown(m_color, c); }
+    HAlign halign() const { return m_halign; }
+    void set_halign(HAlign a) { set_shown(m_halign, a); }
+    VAlign valign() const { return m_valign; }
+    void set_valign(VAlign a) { set_shown(m_valign, a); }
+    bool wrap() const { return m_wrap; }
+    void set_wrap(bool w) { set_shown(m_wrap, w); }
+    bool raycast() const { return m_raycast; }
+    void set_raycast(bool r) { set_shown(m_raycast, r); }
 
     // fit_text for this text, kept until the text or the box changes.
     const TextFit& fitted(const TextBox& box, const MeasureText& measure) const;
 
 private:
+    float m_font_size { 28 };
+    float m_min_font_size { 0 };
+    bool m_bold { false };
+    Color m_color { 30, 30, 30, 255 };
+    HAlign m_halign { HAlign::Center };
+    VAlign m_valign { VAlign::Middle };
+    bool m_wrap { true };
+    bool m_raycast { false };
     std::string m_text;
     mutable std::string m_fit_text;
     mutable TextBox m_fit_box;
@@ -185,18 +201,18 @@ class Picture : public ComponentOf<Picture> {
 public:
     std::string_view type_name() const override { return "Picture"; }
     static void describe(ComponentBuilder<Picture>&);
-    std::shared_ptr<Image> image;   // none: a plain coloured rectangle
-    std::string asset;              // design-given picture file under assets/
-    Color color { 255, 255, 255, 255 };
+    const std::shared_ptr<Image>& image() const { return m_image; }   // none: a plain coloured rectangle
+    void set_image(std::shared_ptr<Image> img) { set_shown(m_image, std::move(img)); }
+    const std::string& asset() const { return m_asset; }   // design-given picture file under assets/
+    void set_asset(std::string a) { set_shown(m_asset, std::move(a)); }
+    Color color() const { return m_color; }
+    void set_color(Color c) { set_shown(m_color, c); }
     float fill_amount() const { return m_fill; }
     void set_fill_amount(float f);   // kept within 0..1; fills from the left
-    bool preserve_aspect { false };
-    bool raycast { true };
-    void set_image(std::shared_ptr<Image> img) { set_shown(image, std::move(img)); }
-    void set_asset(std::string a) { set_shown(asset, std::move(a)); }
-    void set_color(Color c) { set_shown(color, c); }
-    void set_preserve_aspect(bool p) { set_shown(preserve_aspect, p); }
-    void set_raycast(bool r) { set_shown(raycast, r); }
+    bool preserve_aspect() const { return m_preserve_aspect; }
+    void set_preserve_aspect(bool p) { set_shown(m_preserve_aspect, p); }
+    bool raycast() const { return m_raycast; }
+    void set_raycast(bool r) { set_shown(m_raycast, r); }
     // The image to draw: the one set, else the design's asset, loaded once
     // (a cache: nothing on screen changes).
     const std::shared_ptr<Image>& loaded_image(Renderer& r);
@@ -204,6 +220,11 @@ public:
     void set_native_size();
 
 private:
+    std::shared_ptr<Image> m_image;
+    std::string m_asset;
+    Color m_color { 255, 255, 255, 255 };
+    bool m_preserve_aspect { false };
+    bool m_raycast { true };
     float m_fill { 1 };
 };
 
@@ -216,23 +237,28 @@ public:
     void set_interactable(bool i) { set_shown(m_interactable, i); }
     Event<> on_click;
     // Tints of the node's Shape or Picture by state; alpha 0 = keep the design colour.
-    Color pressed_tint { 0, 0, 0, 40 };
-    Color disabled_tint { 255, 255, 255, 120 };
-    bool pressed { false };
+    const Color& pressed_tint() const { return m_pressed_tint; }
+    void set_pressed_tint(Color c) { set_shown(m_pressed_tint, c); }
+    const Color& disabled_tint() const { return m_disabled_tint; }
+    void set_disabled_tint(Color c) { set_shown(m_disabled_tint, c); }
+    bool pressed() const { return m_pressed; }
+    void set_pressed(bool p) { set_shown(m_pressed, p); }
     // Keys that press it while it can be reached (see Input::key): Escape and
     // Back press a `cancel` button (closing its popup or panel), Enter with
     // nothing focused presses a `default` one (the OK of a popup).
-    bool cancel { false };
-    bool default_action { false };
-    void set_pressed_tint(Color c) { set_shown(pressed_tint, c); }
-    void set_disabled_tint(Color c) { set_shown(disabled_tint, c); }
-    void set_pressed(bool p) { set_shown(pressed, p); }
-    void set_cancel(bool c) { set_shown(cancel, c); }
-    void set_default_action(bool d) { set_shown(default_action, d); }
+    bool cancel() const { return m_cancel; }
+    void set_cancel(bool c) { set_shown(m_cancel, c); }
+    bool default_action() const { return m_default_action; }
+    void set_default_action(bool d) { set_shown(m_default_action, d); }
     void click();   // what a finished tap does, when interactable
     void remap(const NodeMap& m) override { on_click.remap(m); }
 
 private:
+    Color m_pressed_tint { 0, 0, 0, 40 };
+    Color m_disabled_tint { 255, 255, 255, 120 };
+    bool m_pressed { false };
+    bool m_cancel { false };
+    bool m_default_action { false };
     bool m_interactable { true };
 };
 
@@ -246,20 +272,20 @@ public:
     void set_text(std::string t);
     // Sets the text without firing anything.
     void set_text_silently(std::string t) { set_shown(m_text, std::move(t)); }
-    bool password { false };
-    std::string placeholder;
-    float font_size { 28 };
-    Color color { 30, 30, 30, 255 };
-    Color placeholder_color { 150, 150, 150, 255 };
-    HAlign halign { HAlign::Left };
-    int character_limit { 0 };   // 0 = none
-    void set_password(bool p) { set_shown(password, p); }
-    void set_placeholder(std::string p) { set_shown(placeholder, std::move(p)); }
-    void set_font_size(float s) { set_shown(font_size, s); }
-    void set_color(Color c) { set_shown(color, c); }
-    void set_placeholder_color(Color c) { set_shown(placeholder_color, c); }
-    void set_halign(HAlign a) { set_shown(halign, a); }
-    void set_character_limit(int n) { set_shown(character_limit, n); }
+    bool password() const { return m_password; }
+    void set_password(bool p) { set_shown(m_password, p); }
+    const std::string& placeholder() const { return m_placeholder; }
+    void set_placeholder(std::string p) { set_shown(m_placeholder, std::move(p)); }
+    float font_size() const { return m_font_size; }
+    void set_font_size(float s) { set_shown(m_font_size, s); }
+    Color color() const { return m_color; }
+    void set_color(Color c) { set_shown(m_color, c); }
+    Color placeholder_color() const { return m_placeholder_color; }
+    void set_placeholder_color(Color c) { set_shown(m_placeholder_color, c); }
+    HAlign halign() const { return m_halign; }
+    void set_halign(HAlign a) { set_shown(m_halign, a); }
+    int character_limit() const { return m_character_limit; }   // 0 = none
+    void set_character_limit(int n) { set_shown(m_character_limit, n); }
     bool interactable() const { return m_interactable; }
     void set_interactable(bool i)
     {
@@ -276,8 +302,8 @@ public:
     Event<std::string> on_value_changed;
     Event<std::string> on_end_edit;
     // The button Enter in this field presses: the screen's main action.
-    NodeRef submit_button;
-    void set_submit_button(NodeRef b) { submit_button = std::move(b); }
+    const NodeRef& submit_button() const { return m_submit_button; }
+    void set_submit_button(NodeRef b) { m_submit_button = std::move(b); }
     // Keyboard input while focused.
     void insert_text(const std::string& utf8);
     void backspace();
@@ -286,11 +312,19 @@ public:
     {
         on_value_changed.remap(m);
         on_end_edit.remap(m);
-        submit_button.remap(m);
+        m_submit_button.remap(m);
     }
     static InputField* focused_field();
 
 private:
+    bool m_password { false };
+    std::string m_placeholder;
+    float m_font_size { 28 };
+    Color m_color { 30, 30, 30, 255 };
+    Color m_placeholder_color { 150, 150, 150, 255 };
+    HAlign m_halign { HAlign::Left };
+    int m_character_limit { 0 };
+    NodeRef m_submit_button;
     std::string m_text;
     bool m_interactable { true };
     bool m_focused { false };
@@ -320,16 +354,23 @@ class VerticalLayout : public ComponentOf<VerticalLayout> {
 public:
     std::string_view type_name() const override { return "VerticalLayout"; }
     static void describe(ComponentBuilder<VerticalLayout>&);
-    float spacing { 0 };
-    Insets padding;
-    ChildAlign align { ChildAlign::UpperCenter };
-    bool control_width { true };     // children take the inner width
-    bool control_height { false };   // children share the inner height
-    void set_spacing(float s) { set_shown(spacing, s); }
-    void set_padding(Insets p) { set_shown(padding, p); }
-    void set_align(ChildAlign a) { set_shown(align, a); }
-    void set_control_width(bool c) { set_shown(control_width, c); }
-    void set_control_height(bool c) { set_shown(control_height, c); }
+    float spacing() const { return m_spacing; }
+    void set_spacing(float s) { set_shown(m_spacing, s); }
+    const Insets& padding() const { return m_padding; }
+    void set_padding(Insets p) { set_shown(m_padding, p); }
+    ChildAlign align() const { return m_align; }
+    void set_align(ChildAlign a) { set_shown(m_align, a); }
+    bool control_width() const { return m_control_width; }   // children take the inner width
+    void set_control_width(bool c) { set_shown(m_control_width, c); }
+    bool control_height() const { return m_control_height; }   // children share the inner height
+    void set_control_height(bool c) { set_shown(m_control_height, c); }
+
+private:
+    float m_spacing { 0 };
+    Insets m_padding;
+    ChildAlign m_align { ChildAlign::UpperCenter };
+    bool m_control_width { true };
+    bool m_control_height { false };
 };
 
 // Places the shown children in cells, row by row, `columns` per row
@@ -338,16 +379,23 @@ class GridLayout : public ComponentOf<GridLayout> {
 public:
     std::string_view type_name() const override { return "GridLayout"; }
     static void describe(ComponentBuilder<GridLayout>&);
-    Vec2 cell_size { 100, 100 };
-    Vec2 spacing {};
-    Insets padding;
-    int columns { 0 };
-    ChildAlign align { ChildAlign::UpperLeft };
-    void set_cell_size(Vec2 s) { set_shown(cell_size, s); }
-    void set_spacing(Vec2 s) { set_shown(spacing, s); }
-    void set_padding(Insets p) { set_shown(padding, p); }
-    void set_columns(int c) { set_shown(columns, c); }
-    void set_align(ChildAlign a) { set_shown(align, a); }
+    Vec2 cell_size() const { return m_cell_size; }
+    void set_cell_size(Vec2 s) { set_shown(m_cell_size, s); }
+    Vec2 spacing() const { return m_spacing; }
+    void set_spacing(Vec2 s) { set_shown(m_spacing, s); }
+    const Insets& padding() const { return m_padding; }
+    void set_padding(Insets p) { set_shown(m_padding, p); }
+    int columns() const { return m_columns; }
+    void set_columns(int c) { set_shown(m_columns, c); }
+    ChildAlign align() const { return m_align; }
+    void set_align(ChildAlign a) { set_shown(m_align, a); }
+
+private:
+    Vec2 m_cell_size { 100, 100 };
+    Vec2 m_spacing {};
+    Insets m_padding;
+    int m_columns { 0 };
+    ChildAlign m_align { ChildAlign::UpperLeft };
 };
 
 // ---------------------------------------------------------------- ScreenScaler
@@ -357,18 +405,24 @@ class ScreenScaler : public ComponentOf<ScreenScaler> {
 public:
     std::string_view type_name() const override { return "ScreenScaler"; }
     static void describe(ComponentBuilder<ScreenScaler>&);
-    Vec2 reference { 720, 1280 };
-    float match { 0 };
+    Vec2 reference() const { return m_reference; }
+    void set_reference(Vec2 r) { set_shown(m_reference, r); }
+    float match() const { return m_match; }
+    void set_match(float m) { set_shown(m_match, m); }
     // Texts on this canvas start from at least this size, in window pixels,
     // shrinking from it as far as their own minimum where their box has no
     // room: a portrait design fit to a landscape window's height would
     // otherwise draw them at a third of their size.
-    float min_text_px { 12 };
-    int sort_order { 0 };   // overlays with a higher order draw above and take input first
-    void set_reference(Vec2 r) { set_shown(reference, r); }
-    void set_match(float m) { set_shown(match, m); }
-    void set_min_text_px(float p) { set_shown(min_text_px, p); }
-    void set_sort_order(int o) { set_shown(sort_order, o); }
+    float min_text_px() const { return m_min_text_px; }
+    void set_min_text_px(float p) { set_shown(m_min_text_px, p); }
+    int sort_order() const { return m_sort_order; }   // overlays with a higher order draw above and take input first
+    void set_sort_order(int o) { set_shown(m_sort_order, o); }
+
+private:
+    Vec2 m_reference { 720, 1280 };
+    float m_match { 0 };
+    float m_min_text_px { 12 };
+    int m_sort_order { 0 };
 };
 
 // ---------------------------------------------------------------- DragSource
@@ -379,8 +433,8 @@ class DragSource : public ComponentOf<DragSource> {
 public:
     std::string_view type_name() const override { return "DragSource"; }
     static void describe(ComponentBuilder<DragSource>&);
-    bool return_on_release { false };
-    void set_return_on_release(bool r) { return_on_release = r; }
+    bool return_on_release() const { return m_return_on_release; }
+    void set_return_on_release(bool r) { m_return_on_release = r; }
     Event<> on_begin;
     Event<> on_move;   // after each movement
     Event<> on_end;
@@ -398,6 +452,7 @@ public:
     }
 
 private:
+    bool m_return_on_release { false };
     Vec2 m_start {};   // anchored position when the drag began
     bool m_dragging { false };
 };
@@ -421,16 +476,18 @@ class SoundPlayer : public ComponentOf<SoundPlayer> {
 public:
     std::string_view type_name() const override { return "SoundPlayer"; }
     static void describe(ComponentBuilder<SoundPlayer>&);
-    std::shared_ptr<AudioClip> clip;
-    std::string asset;   // design-given sound file under assets/
-    void set_clip(std::shared_ptr<AudioClip> c) { clip = std::move(c); }
-    void set_asset(std::string a) { asset = std::move(a); }
+    const std::shared_ptr<AudioClip>& clip() const { return m_clip; }
+    void set_clip(std::shared_ptr<AudioClip> c) { m_clip = std::move(c); }
+    const std::string& asset() const { return m_asset; }   // design-given sound file under assets/
+    void set_asset(std::string a) { m_asset = std::move(a); }
     void play();
     void stop();
     bool playing() const;
     void on_destroy() override { stop(); }
 
 private:
+    std::shared_ptr<AudioClip> m_clip;
+    std::string m_asset;
     Audio::Voice m_voice { 0 };
 };
 

@@ -25,11 +25,11 @@ bool takes_raycast(const Node& n)
         if (!c->enabled())
             continue;
         Component* p = c.get();
-        if (auto* s = dynamic_cast<Shape*>(p); s && s->raycast)
+        if (auto* s = dynamic_cast<Shape*>(p); s && s->raycast())
             return true;
-        if (auto* pic = dynamic_cast<Picture*>(p); pic && pic->raycast)
+        if (auto* pic = dynamic_cast<Picture*>(p); pic && pic->raycast())
             return true;
-        if (auto* t = dynamic_cast<Text*>(p); t && t->raycast)
+        if (auto* t = dynamic_cast<Text*>(p); t && t->raycast())
             return true;
         if (dynamic_cast<InputField*>(p))
             return true;
@@ -48,7 +48,7 @@ void gather_canvases(Node& n, bool root, std::vector<Canvas>& out)
         return;
     auto* s = n.get<ScreenScaler>();
     if (root || s)
-        out.push_back({ &n, s ? s->sort_order : 0 });
+        out.push_back({ &n, s ? s->sort_order() : 0 });
     for (auto& c : n.children())
         gather_canvases(*c, false, out);
 }
@@ -94,7 +94,7 @@ void set_pressed(Node* owner, bool pressed)
 {
     if (!owner)
         return;
-    if (auto* b = owner->get<Button>(); b && b->pressed != pressed)
+    if (auto* b = owner->get<Button>(); b && b->pressed() != pressed)
         b->set_pressed(pressed && b->interactable());
 }
 
@@ -471,7 +471,7 @@ bool Input::key(Key k)
         if (InputField* f = InputField::focused_field()) {
             if (k == Key::Space)
                 return false;   // a blank, typed through text()
-            NodeRef main = f->submit_button;
+            NodeRef main = f->submit_button();
             f->submit();
             if (Node* b = main.get())
                 if (auto* btn = b->get<Button>())
@@ -491,7 +491,7 @@ bool Input::key(Key k)
         if (k == Key::Enter) {
             m_engine.layout();
             for (Node* n : reachable_now(*this, m_engine))
-                if (auto* b = n->get<Button>(); b && b->enabled() && b->default_action) {
+                if (auto* b = n->get<Button>(); b && b->enabled() && b->default_action()) {
                     b->click();
                     return true;
                 }
@@ -509,7 +509,7 @@ bool Input::key(Key k)
         // The innermost one: a panel's own close button before the screen's back arrow.
         Node* best = nullptr;
         for (Node* n : reachable_now(*this, m_engine))
-            if (auto* b = n->get<Button>(); b && b->enabled() && b->cancel)
+            if (auto* b = n->get<Button>(); b && b->enabled() && b->cancel())
                 if (!best || depth_of(n) >= depth_of(best))
                     best = n;
         if (best) {
@@ -543,10 +543,10 @@ Node* Input::focus_ring()
     r = { r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap };
     auto* ring = m_ring->get<Shape>();
     const Shape* own = n->get<Shape>();
-    ring->set_circle(own && own->circle);
+    ring->set_circle(own && own->circle());
     // The ring follows the node's corners, kept to what fits its size.
     float half = std::min(n->world_rect().w, n->world_rect().h) / 2 / scale;
-    ring->set_radius((own ? std::min(own->radius, half) : 0) + kRingGap);
+    ring->set_radius((own ? std::min(own->radius(), half) : 0) + kRingGap);
     m_ring->set_world(r, scale);
     return m_ring.get();
 }

@@ -17,12 +17,12 @@ namespace {
 
 float canvas_scale(const ScreenScaler& s, Vec2 vp)
 {
-    if (s.reference.x <= 0 || s.reference.y <= 0 || vp.x <= 0 || vp.y <= 0)
+    if (s.reference().x <= 0 || s.reference().y <= 0 || vp.x <= 0 || vp.y <= 0)
         return 1;
     // Blending in log space keeps a half-way match fair to both axes.
-    float lw = std::log2(vp.x / s.reference.x);
-    float lh = std::log2(vp.y / s.reference.y);
-    float m = std::clamp(s.match, 0.0f, 1.0f);
+    float lw = std::log2(vp.x / s.reference().x);
+    float lh = std::log2(vp.y / s.reference().y);
+    float m = std::clamp(s.match(), 0.0f, 1.0f);
     return std::exp2(lw + (lh - lw) * m);
 }
 
@@ -68,28 +68,28 @@ void arrange_vertical(Node& n, const VerticalLayout& v, Vec2 inner_parent)
             kids.push_back(c.get());
     if (kids.empty())
         return;
-    float inner_w = std::max(0.0f, inner_parent.x - v.padding.left - v.padding.right);
-    float inner_h = std::max(0.0f, inner_parent.y - v.padding.top - v.padding.bottom);
-    float gaps = v.spacing * static_cast<float>(kids.size() - 1);
+    float inner_w = std::max(0.0f, inner_parent.x - v.padding().left - v.padding().right);
+    float inner_h = std::max(0.0f, inner_parent.y - v.padding().top - v.padding().bottom);
+    float gaps = v.spacing() * static_cast<float>(kids.size() - 1);
     float shared_h = std::max(0.0f, (inner_h - gaps) / static_cast<float>(kids.size()));
 
     std::vector<Vec2> sizes;
     float total = gaps;
     for (Node* k : kids) {
         Vec2 s = local_size(std::as_const(*k).rect(), inner_parent);
-        if (v.control_width)
+        if (v.control_width())
             s.x = inner_w;
-        if (v.control_height)
+        if (v.control_height())
             s.y = shared_h;
         sizes.push_back(s);
         total += s.y;
     }
-    Vec2 f = align_fraction(v.align);
-    float y = v.padding.top + (inner_h - total) * f.y;
+    Vec2 f = align_fraction(v.align());
+    float y = v.padding().top + (inner_h - total) * f.y;
     for (size_t i = 0; i < kids.size(); ++i) {
-        float x = v.padding.left + (inner_w - sizes[i].x) * f.x;
+        float x = v.padding().left + (inner_w - sizes[i].x) * f.x;
         place(*kids[i], { x, y }, sizes[i]);
-        y += sizes[i].y + v.spacing;
+        y += sizes[i].y + v.spacing();
     }
 }
 
@@ -101,25 +101,25 @@ void arrange_grid(Node& n, const GridLayout& g, Vec2 inner_parent)
             kids.push_back(c.get());
     if (kids.empty())
         return;
-    float inner_w = std::max(0.0f, inner_parent.x - g.padding.left - g.padding.right);
-    float inner_h = std::max(0.0f, inner_parent.y - g.padding.top - g.padding.bottom);
+    float inner_w = std::max(0.0f, inner_parent.x - g.padding().left - g.padding().right);
+    float inner_h = std::max(0.0f, inner_parent.y - g.padding().top - g.padding().bottom);
     int count = static_cast<int>(kids.size());
-    int cols = g.columns;
+    int cols = g.columns();
     if (cols <= 0) {
-        float step = g.cell_size.x + g.spacing.x;
-        cols = step > 0 ? static_cast<int>(std::floor((inner_w + g.spacing.x) / step + 1e-4f)) : count;
+        float step = g.cell_size().x + g.spacing().x;
+        cols = step > 0 ? static_cast<int>(std::floor((inner_w + g.spacing().x) / step + 1e-4f)) : count;
     }
     cols = std::clamp(cols, 1, count);
     int rows = (count + cols - 1) / cols;
-    float block_w = cols * g.cell_size.x + (cols - 1) * g.spacing.x;
-    float block_h = rows * g.cell_size.y + (rows - 1) * g.spacing.y;
-    Vec2 f = align_fraction(g.align);
-    float x0 = g.padding.left + (inner_w - block_w) * f.x;
-    float y0 = g.padding.top + (inner_h - block_h) * f.y;
+    float block_w = cols * g.cell_size().x + (cols - 1) * g.spacing().x;
+    float block_h = rows * g.cell_size().y + (rows - 1) * g.spacing().y;
+    Vec2 f = align_fraction(g.align());
+    float x0 = g.padding().left + (inner_w - block_w) * f.x;
+    float y0 = g.padding().top + (inner_h - block_h) * f.y;
     for (int i = 0; i < count; ++i) {
         int col = i % cols, row = i / cols;
-        place(*kids[static_cast<size_t>(i)], { x0 + col * (g.cell_size.x + g.spacing.x), y0 + row * (g.cell_size.y + g.spacing.y) },
-            g.cell_size);
+        place(*kids[static_cast<size_t>(i)], { x0 + col * (g.cell_size().x + g.spacing().x), y0 + row * (g.cell_size().y + g.spacing().y) },
+            g.cell_size());
     }
 }
 

@@ -93,7 +93,7 @@ std::vector<Node*> ScreenManager::roots() const
         out.push_back(r.get());
     auto order = [](Node* n) {
         auto* s = n->get<ScreenScaler>();
-        return s ? s->sort_order : 0;
+        return s ? s->sort_order() : 0;
     };
     std::stable_sort(out.begin(), out.end(), [&](Node* a, Node* b) { return order(a) < order(b); });
     return out;

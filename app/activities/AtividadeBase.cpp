@@ -350,10 +350,9 @@ engine::Task<> ApagaDepois(engine::NodeRef no, std::shared_ptr<AltoFalante::Esta
         co_return;
     no->rect().scale = e->escala;
     if (auto* forma = no->get<engine::Shape>()) {
-        forma->outline = e->contorno;
-        forma->outline_width = e->largura;
+        forma->set_outline(e->contorno);
+        forma->set_outline_width(e->largura);
     }
-    engine::touch_scene();
 }
 }
 
@@ -366,16 +365,15 @@ void AltoFalante::Tocando(const std::shared_ptr<engine::AudioClip>& clip)
         m_estado = std::make_shared<Estado>();
     Estado& e = *m_estado;
     if (!e.salvo) {
-        e.contorno = forma->outline;
-        e.largura = forma->outline_width;
+        e.contorno = forma->outline();
+        e.largura = forma->outline_width();
         e.escala = no->rect().scale;
         e.salvo = true;
     }
     const engine::Color amarelo = k_anel;
-    bool claro = forma->fill.r == amarelo.r && forma->fill.g == amarelo.g && forma->fill.b == amarelo.b;
-    forma->outline = claro ? k_anelClaro : k_anel;
-    forma->outline_width = k_larguraAnel;
-    engine::touch_scene();
+    bool claro = forma->fill().r == amarelo.r && forma->fill().g == amarelo.g && forma->fill().b == amarelo.b;
+    forma->set_outline(claro ? k_anelClaro : k_anel);
+    forma->set_outline_width(k_larguraAnel);
     bool pulsando = e.aceso;
     e.aceso = true;
     int vez = ++e.vez;

@@ -42,22 +42,20 @@ void Contagem::on_awake()
         return;
     m_coresLidas = true;
     if (auto* t = node()->get<engine::Text>())
-        m_corTexto = t->color;
+        m_corTexto = t->color();
     if (auto* s = Moldura ? Moldura->get<engine::Shape>() : nullptr)
-        m_corMoldura = s->outline;
+        m_corMoldura = s->outline();
 }
 
 void Contagem::Mostra()
 {
     bool finais = m_valor <= SegundosFinais;
     if (auto* t = node()->get<engine::Text>()) {
-        t->color = finais ? k_vermelho : m_corTexto;
+        t->set_color(finais ? k_vermelho : m_corTexto);
         t->set_text(DoisDigitos(m_valor));
     }
-    if (auto* s = Moldura ? Moldura->get<engine::Shape>() : nullptr) {
-        s->outline = finais ? k_vermelho : m_corMoldura;
-        engine::touch_scene();
-    }
+    if (auto* s = Moldura ? Moldura->get<engine::Shape>() : nullptr)
+        s->set_outline(finais ? k_vermelho : m_corMoldura);
 }
 
 void Contagem::Inicia(int valor)

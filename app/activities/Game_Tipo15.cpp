@@ -20,8 +20,9 @@ engine::Task<bool> Game_Tipo15::BaixaMidia() { return BaixaImagensEm(lista, &Inf
 void Game_Tipo15::RecuoTopo(float recuo)
 {
     if (auto* v = BoxBotoes ? BoxBotoes->get<engine::VerticalLayout>() : nullptr) {
-        v->padding.top = recuo;
-        BoxBotoes->mark_dirty();
+        engine::Insets p = v->padding();
+        p.top = recuo;
+        v->set_padding(p);
     }
 }
 

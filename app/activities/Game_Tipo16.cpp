@@ -106,13 +106,14 @@ void Game_Tipo16::colocarImagensRodada(const InfoTipo16& q)
 {
     if (auto* g = BoxBotoes ? BoxBotoes->get<engine::GridLayout>() : nullptr) {
         AjusteGrade a = GradeDe(static_cast<int>(lista.front().ListaResposta.size()));
+        engine::Insets p = g->padding();
         if (a.esquerda)
-            g->padding.left = *a.esquerda;
+            p.left = *a.esquerda;
         if (a.topo)
-            g->padding.top = *a.topo;
+            p.top = *a.topo;
+        g->set_padding(p);
         if (a.colunas)
-            g->columns = *a.colunas;
-        BoxBotoes->mark_dirty();
+            g->set_columns(*a.colunas);
     }
     if (!BoxBotoes || !ModeloBtnImg)
         return;

@@ -109,7 +109,7 @@ void Game_Tipo17::MostraQuestao(const InfoGameTipo17& q)
 
     letra = ModoLetra(q.ListaResposta, Lesson::Review);
     if (auto* g = BoxBotoes ? BoxBotoes->get<engine::GridLayout>() : nullptr)
-        g->cell_size = { letra ? k_larguraLetra : k_larguraPalavra, k_alturaCelula };
+        g->set_cell_size({ letra ? k_larguraLetra : k_larguraPalavra, k_alturaCelula });
     if (BoxBotoes && ModeloBtn)
         for (size_t k = 0; k < ordem.size(); ++k) {
             engine::Node* peca = CopiaModelo(ModeloBtn.get(), BoxBotoes.get(), "Peca_" + std::to_string(k));
@@ -142,10 +142,10 @@ void Game_Tipo17::TestarAcerto(engine::Node* peca)
     if (quantidadeResposta > 1) {
         if (auto* s = peca->get<engine::Shape>()) {
             s->set_fill({ 0x2E, 0xAD, 0x5B, 255 });
-            s->outline = { 0x2E, 0xAD, 0x5B, 255 };
+            s->set_outline({ 0x2E, 0xAD, 0x5B, 255 });
         }
         if (auto* t = peca->get_in_children<engine::Text>())
-            t->color = { 255, 255, 255, 255 };
+            t->set_color({ 255, 255, 255, 255 });
         if (auto* arrasta = peca->get<ArrastarSoltar>())
             arrasta->set_enabled(false);
         EscrevePeca(celulas, texto, Caracteres(q.RespostaCompleta));

@@ -9,7 +9,7 @@ void Game_Tipo2::PreparaQuestao(const InfoGameTipo2& q)
     if (q.ListaResposta.size() != 6 || !BoxBotoes)
         return;
     if (auto* v = BoxBotoes->get<engine::VerticalLayout>())
-        v->spacing = k_espacoSeis;
+        v->set_spacing(k_espacoSeis);
     for (auto& filho : BoxBotoes->children())
         filho->rect().scale = { k_escalaSeis, k_escalaSeis };
 }

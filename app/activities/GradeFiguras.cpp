@@ -56,7 +56,7 @@ void MostraFigura(engine::Node* no, const std::shared_ptr<engine::Image>& img)
         p->set_native_size();
         return;
     }
-    p->asset = k_semFigura;
+    p->set_asset(k_semFigura);
     p->set_image(nullptr);
     p->node()->rect().size = { k_tamanhoSemFigura, k_tamanhoSemFigura };
 }
@@ -79,7 +79,6 @@ void LigaGrade(engine::Node* caixa, bool ligada)
         return;
     if (auto* g = caixa->get<engine::GridLayout>())
         g->set_enabled(ligada);
-    caixa->mark_dirty();
 }
 
 engine::Task<> AssentaGrade(engine::NodeRef caixa, double segundos)

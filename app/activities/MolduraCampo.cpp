@@ -22,8 +22,8 @@ void MolduraCampo::on_update(double)
     m_iniciado = true;
     m_focado = focado;
     if (auto* s = node()->get<engine::Shape>()) {
-        s->outline = focado ? k_primaria : k_linha;
-        s->outline_width = focado ? 4 : 2;
+        s->set_outline(focado ? k_primaria : k_linha);
+        s->set_outline_width(focado ? 4 : 2);
         s->set_fill(focado ? k_fundoFoco : k_fundo);
     }
 }

@@ -91,10 +91,8 @@ protected:
 private:
     static void Acinzenta(engine::Node& btn)
     {
-        if (auto* t = btn.get_in_children<engine::Text>()) {
-            t->color = k_textoCinza;
-            engine::touch_scene();
-        }
+        if (auto* t = btn.get_in_children<engine::Text>())
+            t->set_color(k_textoCinza);
         if (auto* p = btn.get<engine::Picture>())
             p->set_color(k_imagemCinza);
     }

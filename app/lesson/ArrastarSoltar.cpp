@@ -110,19 +110,18 @@ void ArrastarSoltar::destaca(bool sim)
     if (!forma || sim == destacada)
         return;
     if (sim) {
-        corAntes = forma->fill;
-        contornoAntes = forma->outline;
-        larguraAntes = forma->outline_width;
-        forma->fill = k_corSelecionada;
-        forma->outline = k_contornoSelecionado;
-        forma->outline_width = std::max(larguraAntes, k_larguraSelecionada);
+        corAntes = forma->fill();
+        contornoAntes = forma->outline();
+        larguraAntes = forma->outline_width();
+        forma->set_fill(k_corSelecionada);
+        forma->set_outline(k_contornoSelecionado);
+        forma->set_outline_width(std::max(larguraAntes, k_larguraSelecionada));
     } else {
-        forma->fill = corAntes;
-        forma->outline = contornoAntes;
-        forma->outline_width = larguraAntes;
+        forma->set_fill(corAntes);
+        forma->set_outline(contornoAntes);
+        forma->set_outline_width(larguraAntes);
     }
     destacada = sim;
-    engine::touch_scene();
 }
 
 ArrastarSoltar* ArrastarSoltar::Selecionada()

@@ -335,8 +335,8 @@ void Lesson::FimGame()
         auto* alvo = Trofeu ? Trofeu->get<engine::Picture>() : nullptr;
         auto* fonte = origem ? origem->get<engine::Picture>() : nullptr;
         if (alvo && fonte) {
-            alvo->asset = fonte->asset;
-            alvo->set_image(fonte->image);
+            alvo->set_asset(fonte->asset());
+            alvo->set_image(fonte->image());
             alvo->set_native_size();
         }
     }
@@ -418,7 +418,7 @@ engine::Task<> Lesson::TocarSomDidatico(engine::Node*, std::shared_ptr<engine::A
     m_tocandoAudio = true;
     auto vez = ControleLesson::PodeClicar.fecha();
     if (auto* p = Tocador()) {
-        p->clip = Audio;
+        p->set_clip(Audio);
         p->play();
     }
     co_await engine::wait_seconds(Audio->length);
@@ -431,7 +431,7 @@ engine::Task<> Lesson::TocarAudio(std::shared_ptr<engine::AudioClip> Audio)
     if (!Audio)
         co_return;
     if (auto* p = Tocador()) {
-        p->clip = Audio;
+        p->set_clip(Audio);
         p->play();
     }
     co_await engine::wait_seconds(Audio->length);

@@ -180,9 +180,9 @@ engine::Task<> LumeTween::tarefaEscala()
     engine::Engine::current().tweens().to(*g, engine::TweenProp::Scale, { r.destino[0], r.destino[1] }, r.tempo, r.tipo);
     if (r.temSom && audioS)
         if (auto* som = audioS->get<engine::SoundPlayer>()) {
-            if (!r.clip.empty() && som->asset != r.clip) {
-                som->asset = r.clip;
-                som->clip.reset();
+            if (!r.clip.empty() && som->asset() != r.clip) {
+                som->set_asset(r.clip);
+                som->set_clip(nullptr);
             }
             som->play();
         }

@@ -47,9 +47,9 @@ void MostraFigura(engine::Node* alvo, engine::Node* fonte)
     auto* f = fonte ? fonte->get<engine::Picture>() : nullptr;
     if (!a || !f)
         return;
-    a->asset = f->asset;
-    a->set_color(f->color);
-    a->set_image(f->image);
+    a->set_asset(f->asset());
+    a->set_color(f->color());
+    a->set_image(f->image());
 }
 }
 

@@ -25,9 +25,7 @@ void aplica(engine::ScreenScaler* s, std::optional<float> match)
 {
     if (!s || !match)
         return;
-    s->match = *match;
-    if (s->node())
-        s->node()->mark_dirty();
+    s->set_match(*match);
 }
 }
 

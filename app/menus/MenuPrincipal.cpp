@@ -346,12 +346,11 @@ namespace {
 // the student is not typing in does not take the focus.
 void mostra_como_senha(engine::InputField& f, bool senha)
 {
-    f.password = senha;
+    f.set_password(senha);
     bool focado = f.focused();
     f.blur();
     if (focado)
         f.focus();
-    engine::touch_scene();
 }
 }
 

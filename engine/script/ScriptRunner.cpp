@@ -43,7 +43,7 @@ nlohmann::ordered_json dump_node(const Node& n)
         j["text"] = t->text();
     else if (auto* f = n.get<InputField>())
         // As the screen shows it: a password is never printed.
-        j["text"] = f->password ? std::string(f->text().empty() ? 0 : 8, '*') : f->text();
+        j["text"] = f->password() ? std::string(f->text().empty() ? 0 : 8, '*') : f->text();
     if (auto* b = n.get<Button>())
         j["interactable"] = b->interactable();
     else if (auto* f = n.get<InputField>())

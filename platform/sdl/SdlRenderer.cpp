@@ -96,9 +96,9 @@ const engine::Color* button_tint(const engine::Node& n)
     if (!b || !b->enabled())
         return nullptr;
     if (!b->interactable())
-        return &b->disabled_tint;
-    if (b->pressed)
-        return &b->pressed_tint;
+        return &b->disabled_tint();
+    if (b->pressed())
+        return &b->pressed_tint();
     return nullptr;
 }
 
@@ -249,7 +249,7 @@ float text_floor(const engine::Node& n)
 {
     for (const engine::Node* p = &n; p; p = p->parent())
         if (auto* s = p->get<engine::ScreenScaler>())
-            return std::max(0.0f, s->min_text_px);
+            return std::max(0.0f, s->min_text_px());
     return 0;
 }
 
@@ -265,7 +265,7 @@ void collect_canvases(engine::Node& n, float opacity, bool top, std::vector<Canv
         return;
     auto* scaler = n.get<engine::ScreenScaler>();
     if (top || scaler)
-        out.push_back({ &n, scaler ? scaler->sort_order : 0, opacity });
+        out.push_back({ &n, scaler ? scaler->sort_order() : 0, opacity });
     for (auto& c : n.children())
         collect_canvases(*c, opacity * n.opacity(), false, out);
 }
@@ -444,40 +444,40 @@ void SdlRenderer::draw_shape(engine::Node& n, const engine::Shape& s, float opac
     const engine::Rect& r = n.world_rect();
     if (r.w <= 0 || r.h <= 0)
         return;
-    engine::Color fill = s.fill, line = s.outline;
+    engine::Color fill = s.fill(), line = s.outline();
     if (const engine::Color* t = button_tint(n)) {
         fill = tinted(fill, *t);
         line = tinted(line, *t);
     }
     Rotation rot(n.world_position(), n.rect().rotation);
-    float radius = s.circle ? 0 : s.radius * n.world_scale();
-    int segs = s.circle ? ellipse_segments(r.w, r.h) : corner_segments(radius);
+    float radius = s.circle() ? 0 : s.radius() * n.world_scale();
+    int segs = s.circle() ? ellipse_segments(r.w, r.h) : corner_segments(radius);
     SDL_Color clear_edge;
 
     if (fill.a > 0) {
         SDL_Color c = to_sdl(fill, opacity);
         clear_edge = c;
         clear_edge.a = 0;
-        if (rot.none && !s.circle && (radius < 0.5f || c.a == 255)) {
+        if (rot.none && !s.circle() && (radius < 0.5f || c.a == 255)) {
             fill_rounded_fast(m_r, r, radius < 0.5f ? 0 : radius, segs, c);
             c.a = 0;   // done
         }
         // Curved or turned edges get a one-pixel fade against jaggies;
         // straight upright ones stay crisp on the pixel grid.
-        bool smooth = s.circle || radius >= 0.5f || !rot.none;
+        bool smooth = s.circle() || radius >= 0.5f || !rot.none;
         if (c.a > 0) {
-            outline_points(g_a, r, radius, s.circle, segs, smooth ? -0.5f : 0.0f);
+            outline_points(g_a, r, radius, s.circle(), segs, smooth ? -0.5f : 0.0f);
             g_geo.fan(g_a, { r.x + r.w / 2, r.y + r.h / 2 }, c, rot);
             g_geo.draw(m_r, nullptr, c.a == 255);
         }
         if (c.a > 0 && smooth) {
-            outline_points(g_b, r, radius, s.circle, segs, 0.5f);
+            outline_points(g_b, r, radius, s.circle(), segs, 0.5f);
             g_geo.band(g_b, clear_edge, g_a, c, rot);
         }
         g_geo.draw(m_r);
     }
-    float ow = s.outline_width * n.world_scale();
-    if (line.a > 0 && ow > 0 && rot.none && !s.circle) {
+    float ow = s.outline_width() * n.world_scale();
+    if (line.a > 0 && ow > 0 && rot.none && !s.circle()) {
         outline_upright(r, radius, std::max(ow, 1.0f), segs, to_sdl(line, opacity));
         return;
     }
@@ -486,10 +486,10 @@ void SdlRenderer::draw_shape(engine::Node& n, const engine::Shape& s, float opac
         clear_edge = c;
         clear_edge.a = 0;
         std::vector<engine::Vec2> inner;
-        outline_points(g_a, r, radius, s.circle, segs, -0.5f);
-        outline_points(inner, r, radius, s.circle, segs, -std::max(ow, 1.0f) + 0.0f);
+        outline_points(g_a, r, radius, s.circle(), segs, -0.5f);
+        outline_points(inner, r, radius, s.circle(), segs, -std::max(ow, 1.0f) + 0.0f);
         g_geo.band(g_a, c, inner, c, rot);
-        outline_points(g_b, r, radius, s.circle, segs, 0.5f);
+        outline_points(g_b, r, radius, s.circle(), segs, 0.5f);
         g_geo.band(g_b, clear_edge, g_a, c, rot);
         g_geo.draw(m_r);
     }
@@ -607,9 +607,9 @@ void SdlRenderer::draw_picture(engine::Node& n, engine::Picture& p, float opacit
     if (r.w <= 0 || r.h <= 0 || p.fill_amount() <= 0)
         return;
     p.loaded_image(*this);
-    engine::Color col = p.color;
+    engine::Color col = p.color();
     if (const engine::Color* t = button_tint(n)) {
-        if (p.image) {
+        if (p.image()) {
             // A texture can only be darkened by modulation; light tints fade it.
             float k = t->a / 255.0f;
             col = { lerp8(col.r, static_cast<uint8_t>(col.r * t->r / 255), k), lerp8(col.g, static_cast<uint8_t>(col.g * t->g / 255), k),
@@ -625,14 +625,14 @@ void SdlRenderer::draw_picture(engine::Node& n, engine::Picture& p, float opacit
         return;
     Rotation rot(n.world_position(), n.rect().rotation);
     SDL_Texture* tex = nullptr;
-    if (p.image && p.image->width > 0 && p.image->height > 0) {
-        engine::Vec2 own { static_cast<float>(p.image->width), static_cast<float>(p.image->height) };
-        if (p.preserve_aspect) {
+    if (p.image() && p.image()->width > 0 && p.image()->height > 0) {
+        engine::Vec2 own { static_cast<float>(p.image()->width), static_cast<float>(p.image()->height) };
+        if (p.preserve_aspect()) {
             float k = std::min(r.w / own.x, r.h / own.y);
             float w = own.x * k, h = own.y * k;
             r = { r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h };
         }
-        tex = texture_of(*p.image, picture_pixels(own, { r.w, r.h }));
+        tex = texture_of(*p.image(), picture_pixels(own, { r.w, r.h }));
     }
     float f = p.fill_amount();
     quad(m_r, tex, { r.x, r.y, r.w * f, r.h }, 0, 0, f, 1, c, rot);
@@ -737,12 +737,12 @@ void SdlRenderer::draw_text(engine::Node& n, const engine::Text& t, float opacit
     engine::TextBox box;
     box.width = r.w;
     box.height = r.h;
-    box.pixel_size = std::max(t.font_size * scale, floor);
-    float least = t.min_font_size > 0 ? t.min_font_size : t.font_size;
+    box.pixel_size = std::max(t.font_size() * scale, floor);
+    float least = t.min_font_size() > 0 ? t.min_font_size() : t.font_size();
     // The floor raises a text only as far as its box has room.
     box.min_pixel_size = std::min(box.pixel_size, least * scale);
-    box.wrap = t.wrap;
-    box.bold = t.bold;
+    box.wrap = t.wrap();
+    box.bold = t.bold();
     if (box.pixel_size < 0.5f)
         return;
     const engine::TextFit& fit = t.fitted(box, [this](const std::string& s, float px, bool bold) { return measure_text(s, px, bold); });
@@ -751,23 +751,23 @@ void SdlRenderer::draw_text(engine::Node& n, const engine::Text& t, float opacit
         joined += (k ? "\n" : "") + fit.lines[k];
     if (joined.empty())
         return;
-    int align = t.halign == engine::HAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
-        : t.halign == engine::HAlign::Right      ? TTF_WRAPPED_ALIGN_RIGHT
-                                                 : TTF_WRAPPED_ALIGN_CENTER;
+    int align = t.halign() == engine::HAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+        : t.halign() == engine::HAlign::Right      ? TTF_WRAPPED_ALIGN_RIGHT
+                                                   : TTF_WRAPPED_ALIGN_CENTER;
     // Lines are broken already: the font breaks only at the newlines.
-    const TextTex* tt = text_texture(joined, static_cast<int>(fit.pixel_size), t.bold, 0, align);
+    const TextTex* tt = text_texture(joined, static_cast<int>(fit.pixel_size), t.bold(), 0, align);
     if (!tt)
         return;
-    float x = t.halign == engine::HAlign::Left ? r.x : t.halign == engine::HAlign::Right ? r.x + r.w - tt->w
-                                                                                         : r.x + (r.w - tt->w) / 2;
-    float y = t.valign == engine::VAlign::Top ? r.y : t.valign == engine::VAlign::Bottom ? r.y + r.h - tt->h
-                                                                                         : r.y + (r.h - tt->h) / 2;
+    float x = t.halign() == engine::HAlign::Left ? r.x : t.halign() == engine::HAlign::Right ? r.x + r.w - tt->w
+                                                                                             : r.x + (r.w - tt->w) / 2;
+    float y = t.valign() == engine::VAlign::Top ? r.y : t.valign() == engine::VAlign::Bottom ? r.y + r.h - tt->h
+                                                                                             : r.y + (r.h - tt->h) / 2;
     Rotation rot(n.world_position(), n.rect().rotation);
     if (rot.none) {
         x = std::round(x);
         y = std::round(y);
     }
-    quad(m_r, tt->tex, { x, y, static_cast<float>(tt->w), static_cast<float>(tt->h) }, 0, 0, 1, 1, to_sdl(t.color, opacity), rot);
+    quad(m_r, tt->tex, { x, y, static_cast<float>(tt->w), static_cast<float>(tt->h) }, 0, 0, 1, 1, to_sdl(t.color(), opacity), rot);
 }
 
 // ---------------------------------------------------------------- InputField
@@ -777,20 +777,20 @@ void SdlRenderer::draw_input(engine::Node& n, const engine::InputField& f, float
     if (r.w <= 0 || r.h <= 0)
         return;
     float scale = n.world_scale();
-    int px = static_cast<int>(std::lround(std::max(f.font_size * scale, text_floor(n))));
+    int px = static_cast<int>(std::lround(std::max(f.font_size() * scale, text_floor(n))));
     if (px < 1)
         return;
     float inset = 10 * scale;
     bool empty = f.text().empty();
     std::string shown;
     if (empty)
-        shown = f.placeholder;
-    else if (f.password)
+        shown = f.placeholder();
+    else if (f.password())
         for (size_t i = 0, k = engine::utf8_count(f.text()); i < k; ++i)
             shown += "\u2022";
     else
         shown = f.text();
-    engine::Color col = empty ? f.placeholder_color : f.color;
+    engine::Color col = empty ? f.placeholder_color() : f.color();
 
     SDL_Rect clip { static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h)) };
     SDL_RenderSetClipRect(m_r, &clip);
@@ -804,21 +804,21 @@ void SdlRenderer::draw_input(engine::Node& n, const engine::InputField& f, float
     }
     if (tw > avail)
         x = (f.focused() && !empty) ? r.x + inset + avail - tw : r.x + inset;   // keep the end being typed in view
-    else if (f.halign == engine::HAlign::Center)
+    else if (f.halign() == engine::HAlign::Center)
         x = r.x + (r.w - tw) / 2;
-    else if (f.halign == engine::HAlign::Right)
+    else if (f.halign() == engine::HAlign::Right)
         x = r.x + r.w - inset - tw;
     float y = std::round(r.y + (r.h - th) / 2);
     x = std::round(x);
     if (tt)
         quad(m_r, tt->tex, { x, y, tw, th }, 0, 0, 1, 1, to_sdl(col, opacity), Rotation());
     if (f.focused() && f.interactable()) {
-        float cx = empty ? (f.halign == engine::HAlign::Center ? r.x + r.w / 2 : f.halign == engine::HAlign::Right ? r.x + r.w - inset
-                                                                                                                   : r.x + inset)
+        float cx = empty ? (f.halign() == engine::HAlign::Center ? r.x + r.w / 2 : f.halign() == engine::HAlign::Right ? r.x + r.w - inset
+                                                                                                                       : r.x + inset)
                          : x + tw + 1;
         float cw = std::max(1.0f, std::round(2 * scale));
         float ch = px * 1.15f;
-        quad(m_r, nullptr, { std::round(cx), std::round(r.y + (r.h - ch) / 2), cw, ch }, 0, 0, 1, 1, to_sdl(f.color, opacity), Rotation());
+        quad(m_r, nullptr, { std::round(cx), std::round(r.y + (r.h - ch) / 2), cw, ch }, 0, 0, 1, 1, to_sdl(f.color(), opacity), Rotation());
     }
     SDL_RenderSetClipRect(m_r, nullptr);
 }

@@ -141,14 +141,14 @@ void sync_keyboard()
     }
     engine::Rect r = f->node()->world_rect();
     if (f == g_loop.field && r.x == g_loop.field_rect.x && r.y == g_loop.field_rect.y && r.w == g_loop.field_rect.w
-        && r.h == g_loop.field_rect.h && f->password == g_loop.field_password)
+        && r.h == g_loop.field_rect.h && f->password() == g_loop.field_password)
         return;
     bool fresh = f != g_loop.field;
     g_loop.field = f;
     g_loop.field_rect = r;
-    g_loop.field_password = f->password;
+    g_loop.field_password = f->password();
     // Canvas pixels to page pixels happen on the page (it knows the ratio).
-    aula_keyboard_field(r.x, r.y, r.w, r.h, f->password ? 1 : 0, fresh ? f->text().c_str() : nullptr);
+    aula_keyboard_field(r.x, r.y, r.w, r.h, f->password() ? 1 : 0, fresh ? f->text().c_str() : nullptr);
 }
 
 // ---------------------------------------------------------------- the frame

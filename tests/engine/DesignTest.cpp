@@ -53,8 +53,8 @@ TEST_F(DesignTest, SampleLoadsEveryComponentWithItsSettings)
 
     auto* scaler = root->get<ScreenScaler>();
     ASSERT_TRUE(scaler);
-    EXPECT_EQ(scaler->reference, (Vec2 { 720, 1280 }));
-    EXPECT_FLOAT_EQ(scaler->match, 0.5f);
+    EXPECT_EQ(scaler->reference(), (Vec2 { 720, 1280 }));
+    EXPECT_FLOAT_EQ(scaler->match(), 0.5f);
     // "stretch" with no size: a margin of nothing.
     EXPECT_EQ(root->rect().anchor_min, (Vec2 { 0, 0 }));
     EXPECT_EQ(root->rect().anchor_max, (Vec2 { 1, 1 }));
@@ -68,42 +68,42 @@ TEST_F(DesignTest, SampleLoadsEveryComponentWithItsSettings)
     EXPECT_EQ(painel->rect().anchored_position, (Vec2 { 0, 80 }));
     EXPECT_EQ(painel->rect().size, (Vec2 { -40, 640 }));
     auto* shape = painel->get<Shape>();
-    EXPECT_EQ(shape->fill, (Color { 255, 255, 255, 0xCC }));
-    EXPECT_EQ(shape->outline, (Color { 0x33, 0x33, 0x33, 255 }));
-    EXPECT_FLOAT_EQ(shape->radius, 16);
+    EXPECT_EQ(shape->fill(), (Color { 255, 255, 255, 0xCC }));
+    EXPECT_EQ(shape->outline(), (Color { 0x33, 0x33, 0x33, 255 }));
+    EXPECT_FLOAT_EQ(shape->radius(), 16);
     auto* vl = painel->get<VerticalLayout>();
     ASSERT_TRUE(vl);
-    EXPECT_FLOAT_EQ(vl->spacing, 12);
-    EXPECT_FLOAT_EQ(vl->padding.top, 20);
+    EXPECT_FLOAT_EQ(vl->spacing(), 12);
+    EXPECT_FLOAT_EQ(vl->padding().top, 20);
 
     auto* titulo = at(*root, "Painel/Titulo")->get<Text>();
     EXPECT_EQ(titulo->text(), "Ação, atenção — ¿Qué tal, señor?");
-    EXPECT_TRUE(titulo->bold);
-    EXPECT_FLOAT_EQ(titulo->font_size, 32);
+    EXPECT_TRUE(titulo->bold());
+    EXPECT_FLOAT_EQ(titulo->font_size(), 32);
 
     auto* usuario = at(*root, "Usuario")->get<InputField>();
-    EXPECT_EQ(usuario->placeholder, "Usuário");
-    EXPECT_EQ(usuario->character_limit, 20);
+    EXPECT_EQ(usuario->placeholder(), "Usuário");
+    EXPECT_EQ(usuario->character_limit(), 20);
     EXPECT_EQ(usuario->on_value_changed.bound.size(), 1u);
-    EXPECT_TRUE(at(*root, "Senha")->get<InputField>()->password);
+    EXPECT_TRUE(at(*root, "Senha")->get<InputField>()->password());
 
     auto* grid = at(*root, "Grade")->get<GridLayout>();
-    EXPECT_EQ(grid->columns, 3);
-    EXPECT_EQ(grid->spacing, (Vec2 { 10, 10 }));
+    EXPECT_EQ(grid->columns(), 3);
+    EXPECT_EQ(grid->spacing(), (Vec2 { 10, 10 }));
     EXPECT_TRUE(at(*root, "Peca")->get<Collider>());
-    EXPECT_TRUE(at(*root, "Peca")->get<Shape>()->circle);
+    EXPECT_TRUE(at(*root, "Peca")->get<Shape>()->circle());
     ASSERT_TRUE(at(*root, "Peca")->get<DragSource>());
-    EXPECT_FALSE(at(*root, "Peca")->get<DragSource>()->return_on_release);
+    EXPECT_FALSE(at(*root, "Peca")->get<DragSource>()->return_on_release());
     EXPECT_EQ(at(*root, "Peca")->get<DragSource>()->on_end.bound.size(), 1u);
     EXPECT_TRUE(at(*root, "Alvo")->get<TriggerArea>());
     EXPECT_EQ(at(*root, "Alvo")->tag(), "alvo");
 
     Node* imagem = at(*root, "Imagem");
-    EXPECT_EQ(imagem->get<Picture>()->asset, "pixel.png");
+    EXPECT_EQ(imagem->get<Picture>()->asset(), "pixel.png");
     EXPECT_FLOAT_EQ(imagem->get<Picture>()->fill_amount(), 0.5f);
     EXPECT_EQ(imagem->rect().scale, (Vec2 { 2, 2 }));
     EXPECT_FLOAT_EQ(imagem->rect().rotation, 15);
-    EXPECT_EQ(at(*root, "Som")->get<SoundPlayer>()->asset, "beep.wav");
+    EXPECT_EQ(at(*root, "Som")->get<SoundPlayer>()->asset(), "beep.wav");
     EXPECT_FLOAT_EQ(at(*root, "BtnNumero")->opacity(), 0.9f);
 
     // Nested prefabs, renamed and with overrides; their bindings stay inside.
@@ -408,7 +408,7 @@ TEST_F(DesignTest, InputFieldEditsByCodePoint)
     auto* f = n.add<InputField>();
     std::vector<std::string> seen;
     f->on_value_changed.add([&](const std::string& t) { seen.push_back(t); });
-    f->character_limit = 3;
+    f->set_character_limit(3);
     f->insert_text("ção!");
     EXPECT_EQ(f->text(), "ção");
     f->insert_text("x");
@@ -420,7 +420,7 @@ TEST_F(DesignTest, InputFieldEditsByCodePoint)
     f->backspace();
     EXPECT_EQ(f->text(), "");
     EXPECT_EQ(seen, (std::vector<std::string> { "ção", "çã", "ç", "" }));
-    f->character_limit = 0;
+    f->set_character_limit(0);
     f->insert_text("a\nb");
     EXPECT_EQ(f->text(), "ab");
     f->set_interactable(false);
@@ -475,17 +475,17 @@ TEST_F(DesignTest, SoundPlayerLoadsItsFileOnceAndStopsWithItsNode)
 {
     auto root = load("Sample");
     auto* som = at(*root, "Som")->get<SoundPlayer>();
-    EXPECT_FALSE(som->clip);
+    EXPECT_FALSE(som->clip());
     som->play();
-    ASSERT_TRUE(som->clip);
-    EXPECT_DOUBLE_EQ(som->clip->length, static_cast<double>(std::filesystem::file_size(k_assets + "/beep.wav")));
+    ASSERT_TRUE(som->clip());
+    EXPECT_DOUBLE_EQ(som->clip()->length, static_cast<double>(std::filesystem::file_size(k_assets + "/beep.wav")));
     EXPECT_TRUE(som->playing());
     // A second player of the same file shares the decoded clip.
     Node other("Outro");
     auto* s2 = other.add<SoundPlayer>();
-    s2->asset = "beep.wav";
+    s2->set_asset("beep.wav");
     s2->play();
-    EXPECT_EQ(s2->clip, som->clip);
+    EXPECT_EQ(s2->clip(), som->clip());
     EXPECT_EQ(audio.decodes, 1);
     EXPECT_EQ(audio.played.size(), 2u);
     root.reset();

@@ -79,7 +79,7 @@ TEST(DragSource, ReturnOnReleasePutsItBackAndTheJumpLeavesTheAreaItWasDroppedOn)
     Node& piece = box(root, "Peca", { 100, 100 }, { 80, 80 });
     piece.add<Shape>();
     piece.add<Collider>();
-    piece.add<DragSource>()->return_on_release = true;
+    piece.add<DragSource>()->set_return_on_release(true);
     auto* log = piece.add<ExitLog>();
     s.engine.layout();
 
@@ -137,7 +137,7 @@ TEST(DragSource, DesignGivesItsSettingsAndCallsWhichATemplateCopyKeeps)
     copy->set_name("Copia");
     auto* drag = copy->get<DragSource>();
     ASSERT_TRUE(drag);
-    EXPECT_TRUE(drag->return_on_release);
+    EXPECT_TRUE(drag->return_on_release());
     s.engine.layout();
 
     std::string reason;

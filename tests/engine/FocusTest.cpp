@@ -123,9 +123,9 @@ TEST(Focus, EnterSpaceEscapeAndDefaultPressTheRightButton)
     Node& root = s.canvas("Screen");
     Node& name = field(root, "Name", { 100, 100 }, { 500, 80 });
     Node& send = button(root, "Send", { 100, 300 }, { 500, 80 }, log);
-    button(root, "BackArrow", { 20, 20 }, { 60, 60 }, log).get<Button>()->cancel = true;
+    button(root, "BackArrow", { 20, 20 }, { 60, 60 }, log).get<Button>()->set_cancel(true);
     auto* f = name.get<InputField>();
-    f->submit_button = NodeRef(&send);
+    f->set_submit_button(NodeRef(&send));
     std::vector<std::string> ended;
     f->on_end_edit.add([&](const std::string& t) { ended.push_back(t); });
     s.engine.layout();
@@ -156,9 +156,9 @@ TEST(Focus, EnterSpaceEscapeAndDefaultPressTheRightButton)
     panel.add<Shape>();
     Node& card = box(panel, "Card", { 60, 400 }, { 600, 400 });
     card.add<Shape>();
-    button(card, "Close", { 20, 20 }, { 80, 80 }, log).get<Button>()->cancel = true;
-    button(panel, "BackArrow2", { 20, 20 }, { 60, 60 }, log).get<Button>()->cancel = true;
-    button(card, "Ok", { 200, 300 }, { 200, 80 }, log).get<Button>()->default_action = true;
+    button(card, "Close", { 20, 20 }, { 80, 80 }, log).get<Button>()->set_cancel(true);
+    button(panel, "BackArrow2", { 20, 20 }, { 60, 60 }, log).get<Button>()->set_cancel(true);
+    button(card, "Ok", { 200, 300 }, { 200, 80 }, log).get<Button>()->set_default_action(true);
     s.engine.layout();
     in.key(Key::Escape);
     in.key(Key::Back);
@@ -242,12 +242,12 @@ TEST(Focus, TheRingSurroundsTheFocusedButtonAndIsDrawnAboveEverything)
     s.engine.set_renderer(r.get());
     Pressed log;
     Node& root = s.canvas("Screen");   // 720 x 1280 design units: half a pixel each
-    root.add<Shape>()->fill = { 255, 255, 255, 255 };
-    button(root, "Ok", { 200, 400 }, { 320, 100 }, log).get<Shape>()->fill = { 40, 40, 200, 255 };
+    root.add<Shape>()->set_fill({ 255, 255, 255, 255 });
+    button(root, "Ok", { 200, 400 }, { 320, 100 }, log).get<Shape>()->set_fill({ 40, 40, 200, 255 });
     field(root, "Name", { 200, 200 }, { 320, 80 });
     Node& popup = s.canvas("Over", 9);
     // Over the ring's top edge (pixels 196 to 199), under the ring.
-    box(popup, "Strip", { 0, 392 }, { 720, 6 }).add<Shape>()->fill = { 0, 200, 0, 255 };
+    box(popup, "Strip", { 0, 392 }, { 720, 6 }).add<Shape>()->set_fill({ 0, 200, 0, 255 });
     s.engine.layout();
     auto& in = s.engine.input();
     auto pixel = [&](int x, int y) {

@@ -77,14 +77,14 @@ TEST(Input, HitTakesTheTopCanvasTheLaterSiblingAndSkipsHiddenAndNonRaycastNodes)
     Node& panel = box(overlay, "Panel", { 0, 600 }, { 720, 200 });
     panel.add<Shape>();
     Node& glass = box(overlay, "Glass", { 0, 900 }, { 720, 100 });
-    glass.add<Shape>()->raycast = false;
+    glass.add<Shape>()->set_raycast(false);
     s.engine.layout();
 
     EXPECT_EQ(s.engine.input().hit({ 120, 120 }), &early);
     EXPECT_EQ(s.engine.input().hit({ 200, 200 }), &late);
     EXPECT_EQ(s.engine.input().hit({ 10, 650 }), &panel);
     EXPECT_EQ(s.engine.input().hit({ 10, 950 }), &back);
-    label.get<Text>()->raycast = true;
+    label.get<Text>()->set_raycast(true);
     EXPECT_EQ(s.engine.input().hit({ 200, 200 }), &label);
     late.set_shown(false);
     EXPECT_EQ(s.engine.input().hit({ 200, 200 }), &early);
@@ -122,29 +122,29 @@ TEST(Input, TapOnAButtonPressesItAndClicksOnceOnReleaseInside)
     Node& root = s.canvas("Screen");
     Node& b = button(root, "Ok", { 100, 100 }, { 200, 100 }, &clicks);
     Node& label = box(b, "Label", { 0, 0 }, { 200, 100 });
-    label.add<Text>()->raycast = true;
+    label.add<Text>()->set_raycast(true);
     s.engine.layout();
     auto& in = s.engine.input();
     auto* btn = b.get<Button>();
 
     in.pointer_down({ 150, 150 });   // lands on the label, inside the button
-    EXPECT_TRUE(btn->pressed);
+    EXPECT_TRUE(btn->pressed());
     EXPECT_EQ(clicks, 0);
     in.pointer_move({ 153, 151 });
     in.pointer_up({ 153, 151 });
-    EXPECT_FALSE(btn->pressed);
+    EXPECT_FALSE(btn->pressed());
     EXPECT_EQ(clicks, 1);
 
     // Released outside: no click, and the pressed look goes when the finger leaves.
     in.pointer_down({ 150, 150 });
     in.pointer_move({ 500, 500 });
-    EXPECT_FALSE(btn->pressed);
+    EXPECT_FALSE(btn->pressed());
     in.pointer_up({ 500, 500 });
     EXPECT_EQ(clicks, 1);
 
     btn->set_interactable(false);
     in.pointer_down({ 150, 150 });
-    EXPECT_FALSE(btn->pressed);
+    EXPECT_FALSE(btn->pressed());
     in.pointer_up({ 150, 150 });
     EXPECT_EQ(clicks, 1);
 }
@@ -167,7 +167,7 @@ TEST(Input, TapNodePressesTheEnclosingButtonOrFailsWithAReason)
     // Inside a button, as a finger would: once per tap.
     EXPECT_TRUE(in.tap_node(label, &why)) << why;
     EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(b.get<Button>()->pressed);
+    EXPECT_FALSE(b.get<Button>()->pressed());
     // A button under a cover still answers a scripted tap.
     EXPECT_TRUE(in.tap_node(covered, &why)) << why;
     EXPECT_EQ(covered_clicks, 1);
@@ -244,7 +244,7 @@ TEST(Input, DragDeliversBeginMovesWithDeltasAndEndAndCancelsTheTap)
     in.pointer_up({ 131, 141 });
     EXPECT_EQ(log->events, (std::vector<std::string> { "begin 110,110", "drag 130,110 by 20,0", "drag 130,140 by 0,30", "end 131,141" }));
     EXPECT_EQ(clicks, 0);
-    EXPECT_FALSE(piece.get<Button>()->pressed);
+    EXPECT_FALSE(piece.get<Button>()->pressed());
 
     // Switched off, the piece gets no gestures; a short press is a tap again.
     log->events.clear();

@@ -106,8 +106,8 @@ TEST(Layout, VerticalLayoutStacksShownChildrenAndSwitchedOffTheyKeepTheirPlaces)
     Node& root = s.canvas("Screen");
     Node& list = box(root, "List", { 0, 0 }, { 400, 600 });
     auto* v = list.add<VerticalLayout>();
-    v->padding = { 10, 10, 20, 0 };
-    v->spacing = 5;
+    v->set_padding({ 10, 10, 20, 0 });
+    v->set_spacing(5);
     // Children start anywhere, with any anchors: the layout owns their rects.
     Node* a = list.create_child("A");
     a->rect().size = { 77, 50 };
@@ -122,7 +122,7 @@ TEST(Layout, VerticalLayoutStacksShownChildrenAndSwitchedOffTheyKeepTheirPlaces)
 
     // Off: a new spacing, a list moved and a child shown change no child's place in the list.
     v->set_enabled(false);
-    v->spacing = 50;
+    v->set_spacing(50);
     hidden.set_shown(true);
     list.rect().anchored_position = { 0, 100 };
     s.engine.layout();
@@ -137,10 +137,10 @@ TEST(Layout, VerticalLayoutAlignsAndSharesHeight)
     Node& root = s.canvas("Screen");
     Node& list = box(root, "List", { 0, 0 }, { 400, 600 });
     auto* v = list.add<VerticalLayout>();
-    v->padding = { 10, 10, 20, 0 };
-    v->spacing = 5;
-    v->align = ChildAlign::MiddleCenter;
-    v->control_width = false;
+    v->set_padding({ 10, 10, 20, 0 });
+    v->set_spacing(5);
+    v->set_align(ChildAlign::MiddleCenter);
+    v->set_control_width(false);
     Node& a = box(list, "A", { 0, 0 }, { 100, 50 });
     Node& b = box(list, "B", { 0, 0 }, { 200, 60 });
     Node& c = box(list, "C", { 0, 0 }, { 380, 70 });
@@ -150,8 +150,8 @@ TEST(Layout, VerticalLayoutAlignsAndSharesHeight)
     expect_rect(b.world_rect(), { 100, 270, 200, 60 }, "B");
     expect_rect(c.world_rect(), { 10, 335, 380, 70 }, "C");
 
-    v->control_height = true;
-    v->align = ChildAlign::UpperLeft;
+    v->set_control_height(true);
+    v->set_align(ChildAlign::UpperLeft);
     s.engine.layout();
     expect_rect(a.world_rect(), { 10, 20, 100, 190 }, "A shared");
     expect_rect(c.world_rect(), { 10, 410, 380, 190 }, "C shared");
@@ -163,10 +163,10 @@ TEST(Layout, GridPlacesChildrenInCellsWithInsetsSpacingAndColumns)
     Node& root = s.canvas("Screen");
     Node& grid_node = box(root, "Grid", { 0, 0 }, { 500, 400 });
     auto* g = grid_node.add<GridLayout>();
-    g->cell_size = { 100, 50 };
-    g->spacing = { 10, 5 };
-    g->padding = { 20, 0, 30, 0 };
-    g->columns = 3;
+    g->set_cell_size({ 100, 50 });
+    g->set_spacing({ 10, 5 });
+    g->set_padding({ 20, 0, 30, 0 });
+    g->set_columns(3);
     std::vector<Node*> kids;
     for (int i = 0; i < 5; ++i)
         kids.push_back(&box(grid_node, "K" + std::to_string(i), { 0, 0 }, { 1, 1 }));
@@ -176,14 +176,14 @@ TEST(Layout, GridPlacesChildrenInCellsWithInsetsSpacingAndColumns)
         expect_rect(kids[i]->world_rect(), fixed[i], "fixed columns " + std::to_string(i));
 
     // As many columns as fit in the inner width of 480: four.
-    g->columns = 0;
+    g->set_columns(0);
     s.engine.layout();
     expect_rect(kids[3]->world_rect(), { 350, 30, 100, 50 }, "fitted 3");
     expect_rect(kids[4]->world_rect(), { 20, 85, 100, 50 }, "fitted 4");
 
     // Switched off, the cells stay where they were.
     g->set_enabled(false);
-    g->cell_size = { 400, 114 };
+    g->set_cell_size({ 400, 114 });
     kids[0]->set_shown(false);
     s.engine.layout();
     expect_rect(kids[4]->world_rect(), { 20, 85, 100, 50 }, "off");
@@ -195,11 +195,11 @@ TEST(Layout, GridAlignsTheBlockOfUsedColumns)
     Node& root = s.canvas("Screen");
     Node& grid_node = box(root, "Grid", { 0, 0 }, { 500, 400 });
     auto* g = grid_node.add<GridLayout>();
-    g->cell_size = { 100, 50 };
-    g->spacing = { 10, 5 };
-    g->padding = { 20, 0, 0, 0 };
-    g->columns = 3;
-    g->align = ChildAlign::UpperCenter;
+    g->set_cell_size({ 100, 50 });
+    g->set_spacing({ 10, 5 });
+    g->set_padding({ 20, 0, 0, 0 });
+    g->set_columns(3);
+    g->set_align(ChildAlign::UpperCenter);
     Node& a = box(grid_node, "A", { 0, 0 }, { 1, 1 });
     Node& b = box(grid_node, "B", { 0, 0 }, { 1, 1 });
     s.engine.layout();

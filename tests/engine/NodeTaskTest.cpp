@@ -101,7 +101,7 @@ TEST_F(NodeTaskTest, CloneIsADeepIndependentCopy)
     Node* a = root.create_child("A");
     a->set_tag("peca");
     a->rect().anchored_position = { 5, 6 };
-    a->add<Shape>()->fill = { 1, 2, 3, 4 };
+    a->add<Shape>()->set_fill({ 1, 2, 3, 4 });
     Node* hidden = a->create_child("Oculto");
     hidden->set_shown(false);
     hidden->create_child("Neto")->add<Text>()->set_text("oi");
@@ -111,7 +111,7 @@ TEST_F(NodeTaskTest, CloneIsADeepIndependentCopy)
     EXPECT_EQ(copy->name(), "A");
     EXPECT_EQ(copy->tag(), "peca");
     EXPECT_EQ(copy->rect().anchored_position, (Vec2 { 5, 6 }));
-    EXPECT_EQ(copy->get<Shape>()->fill, (Color { 1, 2, 3, 4 }));
+    EXPECT_EQ(copy->get<Shape>()->fill(), (Color { 1, 2, 3, 4 }));
     EXPECT_EQ(copy->get<Shape>()->node(), copy.get());
     Node* ch = copy->find_child("Oculto");
     ASSERT_TRUE(ch);

@@ -54,7 +54,7 @@ struct Screen {
         cell = engine.screens().root_of("Sample")->create_child("Celula");
         cell->rect().size = { 170, 240 };
         auto* p = cell->add<engine::Picture>();
-        p->preserve_aspect = fitted;
+        p->set_preserve_aspect(fitted);
         p->set_image(std::move(img));
         host.frame();
     }

@@ -44,9 +44,9 @@ struct Scene {
     {
         engine::Node& root = screen(name);
         auto* s = root.add<engine::ScreenScaler>();
-        s->sort_order = sort_order;
-        s->reference = reference;
-        s->match = match;
+        s->set_sort_order(sort_order);
+        s->set_reference(reference);
+        s->set_match(match);
         return root;
     }
 };

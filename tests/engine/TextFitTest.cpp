@@ -101,14 +101,14 @@ TEST(TextFitRender, LongTextStaysInsideItsBoxAndCanvasFloorHolds)
     auto r = platform::SdlRenderer::offscreen(300, 200);
     auto root = std::make_unique<engine::Node>("Tela");
     root->set_world({ 0, 0, 300, 200 }, 1);
-    root->add<engine::Shape>()->fill = { 0, 0, 0, 255 };
+    root->add<engine::Shape>()->set_fill({ 0, 0, 0, 255 });
     engine::Node* card = root->create_child("Cartao");
     card->set_world({ 40, 50, 160, 60 }, 1);
     auto* t = card->add<engine::Text>();
     t->set_text("Quando a professora chegou à escola, os alunos já estavam esperando na porta da sala de aula.");
-    t->font_size = 30;
-    t->min_font_size = 14;
-    t->color = { 255, 255, 255, 255 };
+    t->set_font_size(30);
+    t->set_min_font_size(14);
+    t->set_color({ 255, 255, 255, 255 });
     r->draw({ root.get() });
     engine::Rect got = ink(*r, 300, 200);
     ASSERT_GT(got.w, 0);
@@ -120,14 +120,14 @@ TEST(TextFitRender, LongTextStaysInsideItsBoxAndCanvasFloorHolds)
     // On a canvas shown at a third of its size the text keeps the floor's size.
     auto canvas = std::make_unique<engine::Node>("Canvas");
     canvas->set_world({ 0, 0, 300, 200 }, 0.3f);
-    canvas->add<engine::ScreenScaler>()->min_text_px = 20;
-    canvas->add<engine::Shape>()->fill = { 0, 0, 0, 255 };
+    canvas->add<engine::ScreenScaler>()->set_min_text_px(20);
+    canvas->add<engine::Shape>()->set_fill({ 0, 0, 0, 255 });
     engine::Node* label = canvas->create_child("Rotulo");
     label->set_world({ 0, 0, 300, 200 }, 0.3f);
     auto* l = label->add<engine::Text>();
     l->set_text("H");
-    l->font_size = 30;
-    l->color = { 255, 255, 255, 255 };
+    l->set_font_size(30);
+    l->set_color({ 255, 255, 255, 255 });
     r->draw({ canvas.get() });
     EXPECT_GE(ink(*r, 300, 200).h, 13);   // a capital is about 0.73 of the pixel size
 }

@@ -35,49 +35,49 @@ inline void put_component(std::ostream& o, const engine::Component& c)
     using namespace engine;
     o << " " << c.type_name() << (c.enabled() ? "" : "(off)") << ":";
     if (auto* s = dynamic_cast<const Shape*>(&c)) {
-        put(o, s->fill);
-        o << " " << s->radius << " " << s->circle << " ";
-        put(o, s->outline);
-        o << " " << s->outline_width << " " << s->raycast;
+        put(o, s->fill());
+        o << " " << s->radius() << " " << s->circle() << " ";
+        put(o, s->outline());
+        o << " " << s->outline_width() << " " << s->raycast();
     } else if (auto* t = dynamic_cast<const Text*>(&c)) {
-        o << "\"" << t->text() << "\" " << t->font_size << " " << t->min_font_size << " " << t->bold << " ";
-        put(o, t->color);
-        o << " " << int(t->halign) << int(t->valign) << t->wrap << t->raycast;
+        o << "\"" << t->text() << "\" " << t->font_size() << " " << t->min_font_size() << " " << t->bold() << " ";
+        put(o, t->color());
+        o << " " << int(t->halign()) << int(t->valign()) << t->wrap() << t->raycast();
     } else if (auto* p = dynamic_cast<const Picture*>(&c)) {
-        o << p->asset << " ";
-        put(o, p->color);
-        o << " " << p->fill_amount() << " " << p->preserve_aspect << p->raycast;
+        o << p->asset() << " ";
+        put(o, p->color());
+        o << " " << p->fill_amount() << " " << p->preserve_aspect() << p->raycast();
     } else if (auto* b = dynamic_cast<const Button*>(&c)) {
         o << b->interactable() << " ";
-        put(o, b->pressed_tint);
-        put(o, b->disabled_tint);
-        o << " " << b->cancel << b->default_action;
+        put(o, b->pressed_tint());
+        put(o, b->disabled_tint());
+        o << " " << b->cancel() << b->default_action();
         put_calls(o, "click", b->on_click.bound);
     } else if (auto* f = dynamic_cast<const InputField*>(&c)) {
-        o << "\"" << f->text() << "\" " << f->password << " " << f->placeholder << " " << f->font_size << " ";
-        put(o, f->color);
-        put(o, f->placeholder_color);
-        o << " " << int(f->halign) << " " << f->character_limit << " " << f->interactable() << " " << path_of(f->submit_button.get());
+        o << "\"" << f->text() << "\" " << f->password() << " " << f->placeholder() << " " << f->font_size() << " ";
+        put(o, f->color());
+        put(o, f->placeholder_color());
+        o << " " << int(f->halign()) << " " << f->character_limit() << " " << f->interactable() << " " << path_of(f->submit_button().get());
         put_calls(o, "changed", f->on_value_changed.bound);
         put_calls(o, "end", f->on_end_edit.bound);
     } else if (auto* v = dynamic_cast<const VerticalLayout*>(&c)) {
-        o << v->spacing << " " << v->padding.left << "," << v->padding.right << "," << v->padding.top << "," << v->padding.bottom
-          << " " << int(v->align) << v->control_width << v->control_height;
+        o << v->spacing() << " " << v->padding().left << "," << v->padding().right << "," << v->padding().top << "," << v->padding().bottom
+          << " " << int(v->align()) << v->control_width() << v->control_height();
     } else if (auto* g = dynamic_cast<const GridLayout*>(&c)) {
-        put(o, g->cell_size);
-        put(o, g->spacing);
-        o << " " << g->padding.left << "," << g->padding.right << "," << g->padding.top << "," << g->padding.bottom << " "
-          << g->columns << " " << int(g->align);
+        put(o, g->cell_size());
+        put(o, g->spacing());
+        o << " " << g->padding().left << "," << g->padding().right << "," << g->padding().top << "," << g->padding().bottom << " "
+          << g->columns() << " " << int(g->align());
     } else if (auto* s = dynamic_cast<const ScreenScaler*>(&c)) {
-        put(o, s->reference);
-        o << " " << s->match << " " << s->min_text_px << " " << s->sort_order;
+        put(o, s->reference());
+        o << " " << s->match() << " " << s->min_text_px() << " " << s->sort_order();
     } else if (auto* d = dynamic_cast<const DragSource*>(&c)) {
-        o << d->return_on_release;
+        o << d->return_on_release();
         put_calls(o, "begin", d->on_begin.bound);
         put_calls(o, "move", d->on_move.bound);
         put_calls(o, "end", d->on_end.bound);
     } else if (auto* s = dynamic_cast<const SoundPlayer*>(&c)) {
-        o << s->asset;
+        o << s->asset();
     } else if (auto* info = ControllerRegistry::instance().find(std::string(c.type_name()))) {
         for (auto& [name, get] : info->getters) {
             o << " " << name << "=";

@@ -25,7 +25,7 @@ protected:
         crono->AoZerar = [this] { ++zeros; };
     }
     std::string mostra() { return crono->node()->get<engine::Text>()->text(); }
-    engine::Color cor() { return crono->node()->get<engine::Text>()->color; }
+    engine::Color cor() { return crono->node()->get<engine::Text>()->color(); }
 };
 
 TEST_F(ContagemTest, TicksEverySecondInTwoDigitsAndActsOnceAtZero)

@@ -93,7 +93,7 @@ TEST_F(EscolhaPorBotaoTest, ButtonsShowTheAnswersOfEachQuestionAndHideTheRest)
         EXPECT_EQ(ordenadas(), (std::vector<std::string> { "a", "b", "c", "d", "e", "f" }));
         // Only type 2 packs a stack of six.
         auto* v = botoes().get<engine::VerticalLayout>();
-        EXPECT_EQ(v->spacing == app::Game_Tipo2::k_espacoSeis, std::string(tipo) == "TipoJogo_2");
+        EXPECT_EQ(v->spacing() == app::Game_Tipo2::k_espacoSeis, std::string(tipo) == "TipoJogo_2");
     }
 }
 
@@ -106,12 +106,12 @@ TEST_F(EscolhaPorBotaoTest, SixAnswersPackTheStackOfType2ForTheRestOfTheActivity
     abre("TipoJogo_2");
     ASSERT_TRUE(portaAberta());
     auto* v = botoes().get<engine::VerticalLayout>();
-    EXPECT_EQ(v->spacing, 5);
+    EXPECT_EQ(v->spacing(), 5);
     for (auto& b : botoes().children())
         EXPECT_EQ(b->rect().scale, (engine::Vec2 { 0.8f, 0.8f }));
     EXPECT_EQ(mostradas().size(), 6u);
     acerta("a");
-    EXPECT_EQ(v->spacing, 5);
+    EXPECT_EQ(v->spacing(), 5);
     for (auto& b : botoes().children())
         EXPECT_EQ(b->rect().scale, (engine::Vec2 { 0.8f, 0.8f }));
     EXPECT_EQ(mostradas().size(), 4u);

@@ -84,7 +84,7 @@ protected:
         auto* p = n ? n->get_in_children<engine::Picture>() : nullptr;
         if (!p)
             return -1;
-        return p->image ? p->image->width : (p->asset == "Images/no_picture.png" ? 0 : -1);
+        return p->image() ? p->image()->width : (p->asset() == "Images/no_picture.png" ? 0 : -1);
     }
     // Presses the shown button whose text is `texto` among the children of `pai`.
     void aperta(engine::Node& pai, const std::string& texto)

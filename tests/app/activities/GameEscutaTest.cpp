@@ -74,7 +74,7 @@ TEST_F(GameEscutaTest, Type18WaitsForTheRecordingAndRetriesAfterTwoSeconds)
     EXPECT_TRUE(img.shown());
     EXPECT_EQ(figuraDe(&img), 101);
     EXPECT_EQ(audio.tocados.back(), "12_Lesson1_1");
-    EXPECT_EQ(j.BtnAudio->get<engine::Shape>()->outline_width, app::AltoFalante::k_larguraAnel);
+    EXPECT_EQ(j.BtnAudio->get<engine::Shape>()->outline_width(), app::AltoFalante::k_larguraAnel);
     clica(j.ListaBotoes[1].get());
     EXPECT_EQ(Lesson::Acerto, 0);
     EXPECT_FALSE(feedback(0));

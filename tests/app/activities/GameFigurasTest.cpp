@@ -234,8 +234,8 @@ TEST_F(GameFigurasTest, Type16PerQuestionFormPlaysByNameAndKeepsPicturesForASing
     gravacoes(3);
     joga(16);
     auto& g = *no("BoxBotoes").get<engine::GridLayout>();
-    EXPECT_EQ(g.padding.left, 110);
-    EXPECT_EQ(g.columns, 2);
+    EXPECT_EQ(g.padding().left, 110);
+    EXPECT_EQ(g.columns(), 2);
     auto n = nomes(grade());
     std::sort(n.begin(), n.end());
     EXPECT_EQ(n, (std::vector<std::string> { "Figura_1", "Figura_2", "Figura_3" }));
@@ -262,8 +262,8 @@ TEST_F(GameFigurasTest, Type16PerQuestionFormPlaysByNameAndKeepsPicturesForASing
     std::sort(n.begin(), n.end());
     EXPECT_EQ(n, (std::vector<std::string> { "Figura_2", "Figura_4" }));
     // The grid keeps the first record's settings.
-    EXPECT_EQ(g.columns, 2);
-    EXPECT_EQ(g.padding.left, 110);
+    EXPECT_EQ(g.columns(), 2);
+    EXPECT_EQ(g.padding().left, 110);
 }
 
 TEST_F(GameFigurasTest, Type16SharedPicturesStayAndAMissingRecordingMeansNoWait)

@@ -10,7 +10,7 @@ using namespace lessontest;
 
 class GameTipo15Test : public AtividadeTest {
 protected:
-    float recuo() { return botoes().get<engine::VerticalLayout>()->padding.top; }
+    float recuo() { return botoes().get<engine::VerticalLayout>()->padding().top; }
     engine::Node& imagem() { return no("ImgLesson"); }
 };
 

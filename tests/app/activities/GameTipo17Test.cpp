@@ -122,13 +122,13 @@ TEST_F(GameTipo17Test, OneBlankTakesItsPieceUncolouredAndShowsTheCompleteText)
     EXPECT_EQ(pergunta(), "b_ll");
     EXPECT_EQ(vivos(*jogo().BoxBotoes).size(), 3u);
     EXPECT_TRUE(jogo().Letra());
-    EXPECT_EQ(jogo().BoxBotoes->get<engine::GridLayout>()->cell_size.x, Game_Tipo17::k_larguraLetra);
+    EXPECT_EQ(jogo().BoxBotoes->get<engine::GridLayout>()->cell_size().x, Game_Tipo17::k_larguraLetra);
     engine::Node* a = peca("a");
-    auto cor = a->get<engine::Shape>()->fill;
+    auto cor = a->get<engine::Shape>()->fill();
     solta("a");
     EXPECT_EQ(Lesson::Acerto, 1);
     EXPECT_EQ(pergunta(), "ball");
-    EXPECT_EQ(a->get<engine::Shape>()->fill, cor);
+    EXPECT_EQ(a->get<engine::Shape>()->fill(), cor);
     EXPECT_TRUE(a->get<ArrastarSoltar>()->enabled());
 }
 
@@ -140,7 +140,7 @@ TEST_F(GameTipo17Test, TwoBlanksNeedTwoPiecesAndTheFirstStaysGreen)
     EXPECT_TRUE(ControleLesson::PodeClicar);
     EXPECT_EQ(pergunta(), "hous_");
     engine::Node* o = peca("o");
-    EXPECT_EQ(o->get<engine::Shape>()->fill, (engine::Color { 0x2E, 0xAD, 0x5B, 255 }));
+    EXPECT_EQ(o->get<engine::Shape>()->fill(), (engine::Color { 0x2E, 0xAD, 0x5B, 255 }));
     EXPECT_FALSE(o->get<ArrastarSoltar>()->enabled());
     // The same piece again fills nothing and is wrong.
     solta("o");
@@ -214,7 +214,7 @@ TEST_F(GameTipo17Test, ARedoUsesTheWiderLetterLimit)
     figuras({ 1 });
     joga(17);
     EXPECT_FALSE(jogo().Letra());
-    EXPECT_EQ(jogo().BoxBotoes->get<engine::GridLayout>()->cell_size.x, Game_Tipo17::k_larguraPalavra);
+    EXPECT_EQ(jogo().BoxBotoes->get<engine::GridLayout>()->cell_size().x, Game_Tipo17::k_larguraPalavra);
     avanca(0.1);
     solta("cd");
     avanca(2.0);
@@ -223,7 +223,7 @@ TEST_F(GameTipo17Test, ARedoUsesTheWiderLetterLimit)
     lesson().HabilitaReview();
     lesson().RefazerAtividade(true);
     EXPECT_TRUE(jogo().Letra());
-    EXPECT_EQ(jogo().BoxBotoes->get<engine::GridLayout>()->cell_size.x, Game_Tipo17::k_larguraLetra);
+    EXPECT_EQ(jogo().BoxBotoes->get<engine::GridLayout>()->cell_size().x, Game_Tipo17::k_larguraLetra);
     avanca(0.1);
     solta("ab");
     EXPECT_EQ(pergunta(), "ab");

@@ -65,7 +65,7 @@ TEST_F(GameTipo3Test, AnswersCountOnlyAfterTheRecordingStartedAndNotWhileItPlays
     EXPECT_TRUE(jogo().ClicouAudio());
     EXPECT_FALSE(jogo().Portao().Dica());
     EXPECT_TRUE(jogo().Portao().alto.tocando());
-    EXPECT_EQ(no("BtnSom").get<engine::Shape>()->outline, app::AltoFalante::k_anel);
+    EXPECT_EQ(no("BtnSom").get<engine::Shape>()->outline(), app::AltoFalante::k_anel);
     EXPECT_EQ(tocou("12_Lesson1_1"), 1u);
     EXPECT_FALSE(ControleLesson::PodeClicar);
     aperta("To the park.");   // while it plays

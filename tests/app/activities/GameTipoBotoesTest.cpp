@@ -113,10 +113,10 @@ TEST_F(GameTipoBotoesTest, Type12CountsDownInTwoDigitsFromWhenTheButtonsAreActiv
     avanca(5);
     EXPECT_EQ(crono(), "09");
     auto* t = no("TxtCrono").get<engine::Text>();
-    EXPECT_NE(t->color, (engine::Color { 0xE0, 0x4A, 0x3F, 255 }));
+    EXPECT_NE(t->color(), (engine::Color { 0xE0, 0x4A, 0x3F, 255 }));
     avanca(5);
     EXPECT_EQ(crono(), "04");
-    EXPECT_EQ(t->color, (engine::Color { 0xE0, 0x4A, 0x3F, 255 }));   // red in the last seconds
+    EXPECT_EQ(t->color(), (engine::Color { 0xE0, 0x4A, 0x3F, 255 }));   // red in the last seconds
 }
 
 TEST_F(GameTipoBotoesTest, Type12TimeOutsAndWrongAnswers)
@@ -262,8 +262,8 @@ TEST_F(GameTipoBotoesTest, Type13MarksTheFirstGreenAndATapHidesAPendingTryAgain)
     avanca(0.5);
     aperta(box(), "play");
     EXPECT_FALSE(feedback(1)) << "Try Again! stays over the first right answer";
-    EXPECT_EQ(botao(box(), "play")->get<engine::Shape>()->fill, app::Game_Tipo13::k_verde);
-    EXPECT_NE(botao(box(), "plays")->get<engine::Shape>()->fill, app::Game_Tipo13::k_verde);
+    EXPECT_EQ(botao(box(), "play")->get<engine::Shape>()->fill(), app::Game_Tipo13::k_verde);
+    EXPECT_NE(botao(box(), "plays")->get<engine::Shape>()->fill(), app::Game_Tipo13::k_verde);
     aperta(box(), "plays");
     EXPECT_TRUE(feedback(0));
     EXPECT_EQ(Lesson::Acerto, 1);

@@ -100,7 +100,7 @@ TEST_F(GameTipoDigitadoTest, Type4ACheckBeforeListeningIsExplainedAtTheSpeakerWh
     ASSERT_TRUE(pronta());
     auto& jogo = *engine->screens().find_single<app::Game_Tipo4>();
     engine::Node& alto = no("BtnAudio");
-    auto anel = [&] { return alto.get<engine::Shape>()->outline_width; };
+    auto anel = [&] { return alto.get<engine::Shape>()->outline_width(); };
     EXPECT_EQ(anel(), 0);
     EXPECT_FALSE(jogo.Portao().Dica());
 
@@ -129,8 +129,8 @@ TEST_F(GameTipoDigitadoTest, Type4ACheckBeforeListeningIsExplainedAtTheSpeakerWh
     clica("BtnAudio");
     EXPECT_FALSE(jogo.Portao().Dica());
     EXPECT_EQ(anel(), app::AltoFalante::k_larguraAnel);
-    EXPECT_EQ(alto.get<engine::Shape>()->outline, app::AltoFalante::k_anelClaro);   // on the yellow speaker
-    avanca(app::AltoFalante::k_meioPulso);                                          // and it swells and shrinks meanwhile
+    EXPECT_EQ(alto.get<engine::Shape>()->outline(), app::AltoFalante::k_anelClaro);   // on the yellow speaker
+    avanca(app::AltoFalante::k_meioPulso);                                            // and it swells and shrinks meanwhile
     EXPECT_GT(alto.rect().scale.x, 1.05f);
     avanca(1.45 - app::AltoFalante::k_meioPulso);
     EXPECT_TRUE(jogo.Portao().alto.tocando());
@@ -279,7 +279,7 @@ TEST_F(GameTipoDigitadoTest, Type14QuestionRecordingHoldsTheGateAndTheAnswerReco
     abre("TipoJogo_14");
     ASSERT_TRUE(ate([this] { return !painel(4).shown(); }, 600));
     EXPECT_FALSE(ControleLesson::PodeClicar);   // the question recording plays
-    EXPECT_EQ(no("Box").find_child("BtnAudio")->get<engine::Shape>()->outline_width, app::AltoFalante::k_larguraAnel);
+    EXPECT_EQ(no("Box").find_child("BtnAudio")->get<engine::Shape>()->outline_width(), app::AltoFalante::k_larguraAnel);
     campo14(0).set_text("a");
     clica("BtnCheck");
     EXPECT_FALSE(feedback(0));
@@ -328,14 +328,14 @@ TEST_F(GameTipoDigitadoTest, AnAnswerFieldShowsWhenItHasTheFocus)
     ASSERT_TRUE(pronta());
     auto* moldura = no("CaixaResposta").get<engine::Shape>();
     const engine::Color primaria { 0x1F, 0x4E, 0x9E, 255 };
-    EXPECT_NE(moldura->outline, primaria);
+    EXPECT_NE(moldura->outline(), primaria);
     std::string motivo;
     ASSERT_TRUE(engine->input().tap_node(no("CampoResposta"), &motivo)) << motivo;
     quadro();
     EXPECT_TRUE(campo("CampoResposta").focused());
-    EXPECT_EQ(moldura->outline, primaria);
-    EXPECT_GT(moldura->outline_width, 2);
+    EXPECT_EQ(moldura->outline(), primaria);
+    EXPECT_GT(moldura->outline_width(), 2);
     campo("CampoResposta").blur();
     quadro();
-    EXPECT_NE(moldura->outline, primaria);
+    EXPECT_NE(moldura->outline(), primaria);
 }

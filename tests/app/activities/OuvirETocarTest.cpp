@@ -20,8 +20,8 @@ protected:
     void somBotao() { no("BtnSom").get<engine::Button>()->click(); }
     bool cinza(int k)
     {
-        return btn(k).get_in_children<engine::Text>()->color == engine::Color { 50, 50, 50, 255 }
-        && btn(k).get<engine::Picture>()->color == engine::Color { 255, 255, 255, 120 };
+        return btn(k).get_in_children<engine::Text>()->color() == engine::Color { 50, 50, 50, 255 }
+        && btn(k).get<engine::Picture>()->color() == engine::Color { 255, 255, 255, 120 };
     }
     // Frames until the activity is up and the gate open.
     bool pronta() { return portaAberta(); }
@@ -106,9 +106,9 @@ TEST_F(OuvirETocarTest, TheSpeakerShowsWhileTheRecordingPlays)
         abre(tipo);
         ASSERT_TRUE(ate([&] { return !audio.tocados.empty(); }));
         auto* forma = no("BtnSom").get<engine::Shape>();
-        EXPECT_EQ(forma->outline_width, app::AltoFalante::k_larguraAnel);
+        EXPECT_EQ(forma->outline_width(), app::AltoFalante::k_larguraAnel);
         ASSERT_TRUE(portaAberta());
-        EXPECT_EQ(forma->outline_width, 0);
+        EXPECT_EQ(forma->outline_width(), 0);
         audio.tocados.clear();
     }
 }

@@ -178,21 +178,21 @@ TEST_F(ArrastarTest, TapOnAPieceThenOnTheAnswerPlaceDeliversTheSameDrop)
     // A tapped piece shows it is chosen by its colours alone: it keeps its
     // size and its place. A second tap lets it go again.
     auto* forma = peca->get<engine::Shape>();
-    const engine::Color cor = forma->fill;
+    const engine::Color cor = forma->fill();
     const engine::Rect onde = peca->world_rect();
     ASSERT_TRUE(engine->input().tap_node(*peca, &motivo)) << motivo;
     quadro();
     EXPECT_EQ(peca->rect().scale, (Vec2 { 1, 1 }));
     EXPECT_EQ(peca->world_rect(), onde);
-    EXPECT_NE(forma->fill, cor);
+    EXPECT_NE(forma->fill(), cor);
     ASSERT_TRUE(engine->input().tap_node(*peca, &motivo));
-    EXPECT_EQ(forma->fill, cor);
+    EXPECT_EQ(forma->fill(), cor);
     EXPECT_EQ(ArrastarSoltar::Selecionada(), nullptr);
 
     ASSERT_TRUE(engine->input().tap_node(*peca, &motivo));
     ASSERT_TRUE(engine->input().tap_node(alvo, &motivo)) << motivo;
     EXPECT_EQ(peca->rect().scale, (Vec2 { 1, 1 }));
-    EXPECT_EQ(forma->fill, cor);
+    EXPECT_EQ(forma->fill(), cor);
     quadro(5);
     ASSERT_EQ(registro->soltas.size(), 1u);
     EXPECT_EQ(registro->soltas[0], peca);

@@ -106,7 +106,7 @@ TEST_F(LessonScreenTest, EndResultsFollowTheWholeNumberPercentage)
         EXPECT_EQ(texto(boxCinza(painel(c.painel), "TxtAcertos")), c.acertos);
         EXPECT_EQ(texto(boxCinza(painel(c.painel), "TxtErros")), c.erros);
         if (c.trofeu) {
-            EXPECT_EQ(lesson().Trofeu->get<engine::Picture>()->asset, c.trofeu);
+            EXPECT_EQ(lesson().Trofeu->get<engine::Picture>()->asset(), c.trofeu);
         }
         EXPECT_EQ(lesson().completouTudo(), c.p == 100);
     }

@@ -105,7 +105,7 @@ TEST_F(LumeTweenTest, ScaleSoundPlaysWhenTheScaleStarts)
             "escala":{"ativo":true,"destino":[1.2,1.2],"tempo":0.2,"espera":0.5,"temSom":true}}}]})"));
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = "pop";
-    root.find_child("Som")->get<engine::SoundPlayer>()->clip = clip;
+    root.find_child("Som")->get<engine::SoundPlayer>()->set_clip(clip);
     ate(0.45);
     EXPECT_TRUE(audio.tocados.empty());
     ate(0.55);

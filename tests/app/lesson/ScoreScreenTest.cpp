@@ -102,8 +102,8 @@ TEST_F(ScoreScreenTest, QuestionLinesAreRebuiltPerLesson)
     for (size_t i = 0; i < 3; ++i) {
         engine::Node* l = linhas().child(i);
         EXPECT_EQ(texto(l->find_child("TxtQuestion")), "Question " + std::to_string(i + 1));
-        std::string erro = l->find_child("ImgErro")->get<engine::Picture>()->asset;
-        std::string acerto = l->find_child("ImgAcerto")->get<engine::Picture>()->asset;
+        std::string erro = l->find_child("ImgErro")->get<engine::Picture>()->asset();
+        std::string acerto = l->find_child("ImgAcerto")->get<engine::Picture>()->asset();
         if (marcas[i][0])
             EXPECT_EQ(erro, marcas[i][0]) << i;
         else

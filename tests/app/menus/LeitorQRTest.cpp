@@ -206,8 +206,8 @@ TEST_F(LeitorQR, DecodingStartsOneSecondAfterTheScreenOpens)
     engine::Node* preview = controle()->Image.get();
     ASSERT_TRUE(preview);
     auto* pic = preview->get<engine::Picture>();
-    ASSERT_TRUE(pic->image);
-    EXPECT_EQ(pic->image->width, 640);
+    ASSERT_TRUE(pic->image());
+    EXPECT_EQ(pic->image()->width, 640);
     EXPECT_FLOAT_EQ(preview->rect().size.y, preview->rect().size.x * 480 / 640);
 }
 

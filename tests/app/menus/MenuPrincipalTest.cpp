@@ -215,25 +215,25 @@ TEST_F(Menu, ShowPasswordLastsTwoSecondsAndASecondPressDoesNothing)
         return visivel(menu->IconesMostrarSenha.at(1).get());
     };
     menu->MostrarSenha();   // an empty password field: nothing to show
-    EXPECT_TRUE(senha()->password);
+    EXPECT_TRUE(senha()->password());
     EXPECT_FALSE(olho_riscado());
 
     senha()->set_text("segredo");
     menu->MostrarSenha();
-    EXPECT_FALSE(senha()->password);
+    EXPECT_FALSE(senha()->password());
     EXPECT_TRUE(olho_riscado());
     avanca(1.0);
     menu->MostrarSenha();
-    EXPECT_FALSE(senha()->password);
+    EXPECT_FALSE(senha()->password());
     avanca(0.95);
-    EXPECT_FALSE(senha()->password);
+    EXPECT_FALSE(senha()->password());
     EXPECT_TRUE(olho_riscado());
     avanca(0.1);
-    EXPECT_TRUE(senha()->password);
+    EXPECT_TRUE(senha()->password());
     EXPECT_FALSE(olho_riscado());
     // Free again: a new press shows it for another 2 seconds.
     menu->MostrarSenha();
-    EXPECT_FALSE(senha()->password);
+    EXPECT_FALSE(senha()->password());
 }
 
 TEST_F(Menu, TheEmailPanelReturnsToAnEmptyLoginPanelTwoSecondsAfterTheMailWasSent)

@@ -43,11 +43,11 @@ protected:
     template<class C, class Setup> float match_com(Setup setup)
     {
         engine::Node canvas("Canvas");
-        canvas.add<engine::ScreenScaler>()->match = k_desenhado;
+        canvas.add<engine::ScreenScaler>()->set_match(k_desenhado);
         engine::Node* painel = canvas.create_child("Painel");
         setup(*painel->add<C>(), canvas);
         canvas.awaken_tree();
-        return canvas.get<engine::ScreenScaler>()->match;
+        return canvas.get<engine::ScreenScaler>()->match();
     }
     float vertical()
     {
@@ -108,11 +108,11 @@ TEST_F(ScreenFitting, AComponentActsOnTheNearestEnclosingCanvas)
 {
     device.tamanho = { 1200, 1600 };
     engine::Node tela("Tela");
-    tela.add<engine::ScreenScaler>()->match = 0;
+    tela.add<engine::ScreenScaler>()->set_match(0);
     engine::Node* overlay = tela.create_child("Overlay");
-    overlay->add<engine::ScreenScaler>()->match = 0;
+    overlay->add<engine::ScreenScaler>()->set_match(0);
     overlay->create_child("Painel")->add<app::AjustaCanvas>()->layout = 1;
     tela.awaken_tree();
-    EXPECT_FLOAT_EQ(overlay->get<engine::ScreenScaler>()->match, 1);
-    EXPECT_FLOAT_EQ(tela.get<engine::ScreenScaler>()->match, 0);
+    EXPECT_FLOAT_EQ(overlay->get<engine::ScreenScaler>()->match(), 1);
+    EXPECT_FLOAT_EQ(tela.get<engine::ScreenScaler>()->match(), 0);
 }

@@ -45,7 +45,7 @@ protected:
     {
         auto root = std::make_unique<Node>("Tela");
         root->set_world({ 0, 0, 200, 200 }, 1);
-        root->add<engine::Shape>()->fill = background;
+        root->add<engine::Shape>()->set_fill(background);
         return root;
     }
     static std::shared_ptr<engine::Image> solid(int w, int h, Color c)
@@ -71,11 +71,11 @@ TEST_F(RenderTest, RoundedShapesPicturesAndOpacity)
 {
     auto root = screen({ 0, 0, 255, 255 });
     auto* round = place(*root, "Cartao", { 20, 20, 80, 80 })->add<engine::Shape>();
-    round->fill = { 255, 0, 0, 255 };
-    round->radius = 30;
+    round->set_fill({ 255, 0, 0, 255 });
+    round->set_radius(30);
     auto* disc = place(*root, "Disco", { 120, 20, 60, 60 })->add<engine::Shape>();
-    disc->fill = { 0, 255, 0, 255 };
-    disc->circle = true;
+    disc->set_fill({ 0, 255, 0, 255 });
+    disc->set_circle(true);
     // A picture filled halfway covers only its left half.
     auto* bar = place(*root, "Barra", { 100, 120, 80, 40 })->add<engine::Picture>();
     bar->set_image(solid(4, 4, { 255, 255, 0, 255 }));
@@ -84,14 +84,14 @@ TEST_F(RenderTest, RoundedShapesPicturesAndOpacity)
     Node* veil = place(*root, "Veu", { 20, 170, 60, 20 });
     veil->set_opacity(0.5f);
     auto* white = place(*veil, "Branco", { 20, 170, 60, 20 })->add<engine::Picture>();
-    white->color = { 255, 255, 255, 255 };   // no image: a plain rectangle
+    white->set_color({ 255, 255, 255, 255 });   // no image: a plain rectangle
     auto* frame = place(*root, "Moldura", { 20, 110, 60, 50 })->add<engine::Shape>();
-    frame->fill = { 0, 0, 0, 0 };
-    frame->outline = { 255, 255, 255, 255 };
-    frame->outline_width = 4;
-    frame->radius = 12;
+    frame->set_fill({ 0, 0, 0, 0 });
+    frame->set_outline({ 255, 255, 255, 255 });
+    frame->set_outline_width(4);
+    frame->set_radius(12);
     Node* hidden = place(*root, "Oculto", { 150, 170, 40, 20 });
-    hidden->add<engine::Shape>()->fill = { 255, 255, 255, 255 };
+    hidden->add<engine::Shape>()->set_fill({ 255, 255, 255, 255 });
     hidden->set_shown(false);
 
     r->draw({ root.get() });
@@ -120,9 +120,9 @@ TEST_F(RenderTest, RoundedShapesPicturesAndOpacity)
 TEST_F(RenderTest, CanvasesDrawBySortOrderAndButtonsShowTheirState)
 {
     auto high = screen({ 255, 0, 0, 255 });
-    high->add<engine::ScreenScaler>()->sort_order = 5;
+    high->add<engine::ScreenScaler>()->set_sort_order(5);
     auto low = screen({ 0, 255, 0, 255 });
-    low->add<engine::ScreenScaler>()->sort_order = 0;
+    low->add<engine::ScreenScaler>()->set_sort_order(0);
     // The high canvas only covers the top half, so the low one shows below.
     high->set_world({ 0, 0, 200, 100 }, 1);
     r->draw({ high.get(), low.get() });
@@ -131,14 +131,14 @@ TEST_F(RenderTest, CanvasesDrawBySortOrderAndButtonsShowTheirState)
 
     auto root = screen({ 0, 0, 0, 255 });
     Node* b = place(*root, "Botao", { 0, 0, 100, 100 });
-    b->add<engine::Shape>()->fill = { 200, 200, 200, 255 };
+    b->add<engine::Shape>()->set_fill({ 200, 200, 200, 255 });
     auto* button = b->add<engine::Button>();
     r->draw({ root.get() });
     Rgba normal = at(50, 50);
-    button->pressed = true;
+    button->set_pressed(true);
     r->draw({ root.get() });
     Rgba pressed = at(50, 50);
-    button->pressed = false;
+    button->set_pressed(false);
     button->set_interactable(false);
     r->draw({ root.get() });
     Rgba disabled = at(50, 50);
@@ -171,8 +171,8 @@ TEST_F(RenderTest, AccentedLettersDrawTheirMarks)
         auto root = screen({ 0, 0, 0, 255 });
         auto* t = place(*root, "Palavra", { 0, 0, 200, 200 })->add<engine::Text>();
         t->set_text(word);
-        t->font_size = 60;
-        t->color = { 255, 255, 255, 255 };
+        t->set_font_size(60);
+        t->set_color({ 255, 255, 255, 255 });
         r->draw({ root.get() });
         return ink_rows(*r, 200, 200);
     };
@@ -198,10 +198,10 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame)
 {
     auto root = screen({ 10, 20, 30, 255 });
     auto* card = place(*root, "Cartao", { 50, 50, 100, 100 })->add<engine::Shape>();
-    card->fill = { 250, 128, 0, 255 };
+    card->set_fill({ 250, 128, 0, 255 });
     auto* label = place(*root, "Texto", { 0, 150, 200, 50 })->add<engine::Text>();
     label->set_text("Ação, você, ¿Cómo estás?, Señor");
-    label->font_size = 14;
+    label->set_font_size(14);
     r->draw({ root.get() });
 
     std::string path = std::string(AULA_BINARY_DIR) + "/test-out/render/frame.png";
