@@ -212,6 +212,39 @@ TEST_F(GameTipoDigitadoTest, Type11PlaysTheRecordingAfterARightAnswer)
     EXPECT_EQ(campo("CampoResposta").text(), "");
 }
 
+// A question that ends wrong goes on after the plain pause, without the
+// recording a right answer would have played.
+TEST_F(GameTipoDigitadoTest, TypedTypesPlayNoRecordingAfterAQuestionEndedWrong)
+{
+    struct Caso {
+        const char *painel, *rotulo, *gravacao;
+    };
+    const Caso casos[] = { { "TipoJogo_11", "TxtPergunta", "12_Lesson1_1" }, { "TipoJogo_14", "TxtPergunta2", "12_Lesson1_1_R" } };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.painel);
+        http.responde("/Audios/", "clip");
+        com({ { "Q1 ___", "a", "A", "R" }, { "Q2 ___", "b", "B", "" } });
+        abre(c.painel);
+        ASSERT_TRUE(pronta());
+        auto responde = [&](const std::string& t) {
+            if (std::string(c.painel) == "TipoJogo_11")
+                digita("CampoResposta", t);
+            else
+                campo14(0).set_text(t);
+            clica("BtnCheck");
+        };
+        responde("x");
+        avanca(2.05);
+        ASSERT_TRUE(ControleLesson::PodeClicar);
+        audio.tocados.clear();
+        responde("y");
+        EXPECT_TRUE(feedback(1));
+        avanca(2.05);
+        EXPECT_EQ(texto(&no(c.rotulo)), "Q2 ___");
+        EXPECT_EQ(std::count(audio.tocados.begin(), audio.tocados.end(), c.gravacao), 0) << testing::PrintToString(audio.tocados);
+    }
+}
+
 // ---------------------------------------------------------------- type 14
 TEST_F(GameTipoDigitadoTest, Type14MakesOneFieldPerAnswerAndWantsThemAllFilled)
 {
